@@ -1,0 +1,81 @@
+#pragma once
+// Base of every behaviour attached to a game object. The engine calls the callbacks below in
+// the frame order written once in Engine::frame. Override only what a component needs: the
+// registry notices which callbacks a type overrides and calls only those.
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Value.h"
+
+#include <string_view>
+
+namespace kz {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+struct TypeInfo;
+
+class Component : public Object {
+public:
+    ~Component() override = default;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    const TypeInfo& type() const { return *type_; }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    // Enabled and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+    bool hasStarted() const { return started_; }
+
+    // Callbacks, in the words of the game's design.
+    virtual void onCreate() {}           // once, when first active
+    virtual void onEnable() {}           // each time it becomes enabled and active
+    virtual void beforeFirstFrame() {}   // once, before its first frame or physics step
+    virtual void eachFrame() {}
+    virtual void eachPhysicsStep() {}
+    virtual void afterFrameSteps() {}    // after every component's eachFrame
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerStay(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+    virtual void onCollisionEnter(const Collision&) {}
+    virtual void onCollisionStay(const Collision&) {}
+    virtual void onCollisionExit(const Collision&) {}
+    virtual void onOverlayDraw() {}
+
+    // Delayed and repeating calls of this component's own named operations (game time).
+    void invoke(std::string_view operation, float delay);
+    void invokeRepeating(std::string_view operation, float delay, float repeatRate);
+    void cancelInvoke();
+    void cancelInvoke(std::string_view operation);
+    bool isInvoking(std::string_view operation) const;
+
+    // Timed routines: run at once up to their first wait; they end with the object.
+    RoutineId startRoutine(Routine routine);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines();
+
+    // Named messages to every component of this object (or upwards to its parents) that has an
+    // operation of that name. No receiver is required.
+    void sendMessage(std::string_view operation, const Arg& arg = {}) const;
+    void sendMessageUpwards(std::string_view operation, const Arg& arg = {}) const;
+
+    template <typename T>
+    T* getComponent() const;
+
+private:
+    friend class World;
+    friend class GameObject;
+    GameObject* owner_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;   // onCreate ran
+    bool started_ = false;   // beforeFirstFrame ran
+    bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
+};
+
+}  // namespace kz

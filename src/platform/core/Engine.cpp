@@ -1,0 +1,153 @@
+#include "platform/core/Engine.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace kz {
+
+namespace {
+Engine* currentEngine = nullptr;
+// Due times are compared with a little slack so a delay of 4 s at 60 frames a second comes due
+// on frame 240, not 241, whatever the rounding of the summed frame times.
+constexpr double kTimeSlack = 1e-7;
+}  // namespace
+
+Engine::Engine() : scheduler_(time_), scenes_(world_) {
+    world_.setScheduler(&scheduler_);
+    world_.setClock(&time_);
+    previous_ = currentEngine;
+    currentEngine = this;
+}
+
+Engine::~Engine() {
+    world_.destroyAll();
+    currentEngine = previous_;
+}
+
+Engine& Engine::current() {
+    if (!currentEngine) {
+        log::error("No engine is running");
+        std::abort();
+    }
+    return *currentEngine;
+}
+
+bool Engine::exists() { return currentEngine != nullptr; }
+
+void Engine::addSystem(EngineSystem* system) { systems_.push_back(system); }
+void Engine::removeSystem(EngineSystem* system) { std::erase(systems_, system); }
+
+void Engine::physicsSteps() {
+    const float step = time_.fixedDeltaTime;
+    if (step <= 0) return;
+    while (accumulator_ + kTimeSlack >= step) {
+        accumulator_ -= step;
+        time_.fixedTime += step;
+        time_.inPhysicsStep = true;
+        world_.runPendingStarts();
+        auto& list = world_.withCallback(kOnPhysicsStep);
+        for (size_t i = 0, n = list.size(); i < n; ++i) {
+            Component* c = list[i];
+            if (c->alive() && c->hasStarted() && c->isActiveAndEnabled()) c->eachPhysicsStep();
+        }
+        for (EngineSystem* s : systems_) s->physicsStep(step);
+        time_.inPhysicsStep = false;
+    }
+}
+
+// The order of a frame. Keep it in this one function.
+void Engine::frame(double unscaledDt) {
+    time_.frameCount++;
+    time_.unscaledDeltaTime = static_cast<float>(unscaledDt);
+    time_.unscaledTime += unscaledDt;
+    const double capped = std::min(unscaledDt, static_cast<double>(time_.maximumDeltaTime));
+    const double scaled = capped * time_.timeScale;
+    time_.deltaTime = static_cast<float>(scaled);
+    time_.time += scaled;
+
+    // 1. input poll
+    for (EngineSystem* s : systems_) s->pollInput();
+
+    // 2. fixed steps: physics-step callbacks, simulation, contact callbacks
+    accumulator_ += scaled;
+    physicsSteps();
+
+    // 3. frame callbacks; components new since the last frame get beforeFirstFrame first
+    world_.runPendingStarts();
+    {
+        auto& list = world_.withCallback(kOnFrame);
+        for (size_t i = 0, n = list.size(); i < n; ++i) {
+            Component* c = list[i];
+            if (c->alive() && c->hasStarted() && c->isActiveAndEnabled()) c->eachFrame();
+        }
+    }
+
+    // 4. delayed calls due, then routines waiting on time or a frame
+    scheduler_.runDue();
+
+    // 5. after-all-frame-steps callbacks
+    {
+        auto& list = world_.withCallback(kOnAfterFrame);
+        for (size_t i = 0, n = list.size(); i < n; ++i) {
+            Component* c = list[i];
+            if (c->alive() && c->hasStarted() && c->isActiveAndEnabled()) c->afterFrameSteps();
+        }
+    }
+
+    // 6. render, overlay draw, end-of-frame routines
+    for (EngineSystem* s : systems_) s->render();
+    for (EngineSystem* s : systems_) s->beginOverlay();
+    {
+        auto& list = world_.withCallback(kOnOverlay);
+        for (size_t i = 0, n = list.size(); i < n; ++i) {
+            Component* c = list[i];
+            if (c->alive() && c->hasStarted() && c->isActiveAndEnabled()) c->onOverlayDraw();
+        }
+    }
+    for (EngineSystem* s : systems_) s->endOverlay();
+    scheduler_.runEndOfFrame();
+
+    // 7. deferred destructions; a requested scene load takes effect here
+    world_.processDestructions(time_.time + kTimeSlack);
+    if (scenes_.hasPending()) {
+        scenes_.onUnloading = [this] {
+            for (EngineSystem* s : systems_) s->sceneUnloading();
+        };
+        scenes_.applyPending(time_.frameCount);
+    }
+    for (EngineSystem* s : systems_) s->endOfFrame();
+}
+
+// ---- Time, for game code ----
+float Time::deltaTime() {
+    auto& t = Engine::current().time();
+    return t.inPhysicsStep ? t.fixedDeltaTime : t.deltaTime;
+}
+float Time::unscaledDeltaTime() { return Engine::current().time().unscaledDeltaTime; }
+float Time::fixedDeltaTime() { return Engine::current().time().fixedDeltaTime; }
+void Time::setFixedDeltaTime(float s) {
+    if (s > 0) Engine::current().time().fixedDeltaTime = s;
+    else log::warning("Physics step length must be above 0; kept {}", Engine::current().time().fixedDeltaTime);
+}
+float Time::timeScale() { return Engine::current().time().timeScale; }
+void Time::setTimeScale(float s) {
+    if (s >= 0 && s <= 100) Engine::current().time().timeScale = s;
+    else log::warning("Time scale {} is out of range 0..100; kept {}", s, Engine::current().time().timeScale);
+}
+double Time::time() {
+    auto& t = Engine::current().time();
+    return t.inPhysicsStep ? t.fixedTime : t.time;
+}
+double Time::unscaledTime() { return Engine::current().time().unscaledTime; }
+long long Time::frameCount() { return Engine::current().time().frameCount; }
+int Time::targetFrameRate() { return Engine::current().time().targetFrameRate; }
+void Time::setTargetFrameRate(int fps) { Engine::current().time().targetFrameRate = fps; }
+float Time::maximumDeltaTime() { return Engine::current().time().maximumDeltaTime; }
+void Time::setMaximumDeltaTime(float s) {
+    if (s > 0) Engine::current().time().maximumDeltaTime = s;
+}
+
+}  // namespace kz

@@ -1,0 +1,72 @@
+#pragma once
+// The running engine: the world of objects, the scheduler, time, scenes and the systems the
+// backends plug in (input, physics, rendering, the settings store). Engine::frame is the one
+// place that writes down the order of a frame.
+#include "platform/core/Random.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+
+#include <vector>
+
+namespace kz {
+
+// A backend or service taking part in the frame. Each hook runs at its place in Engine::frame.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void pollInput() {}                  // step 1
+    virtual void physicsStep(float /*dt*/) {}    // step 2: simulation, then contact callbacks
+    virtual void render() {}                     // step 6, before the overlay draw
+    virtual void beginOverlay() {}
+    virtual void endOverlay() {}
+    virtual void endOfFrame() {}                 // step 7, after destructions and scene loads
+    virtual void sceneUnloading() {}
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine game code talks to (the most recently created one that still lives).
+    static Engine& current();
+    static bool exists();
+
+    World& world() { return world_; }
+    Scheduler& scheduler() { return scheduler_; }
+    SceneManager& scenes() { return scenes_; }
+    TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
+
+    void addSystem(EngineSystem* system);
+    void removeSystem(EngineSystem* system);
+
+    // Runs one frame that took unscaledDt seconds of real time.
+    void frame(double unscaledDt);
+
+    // Asked by the application (quit button, window closed).
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+private:
+    void physicsSteps();
+
+    TimeState time_;
+    World world_;
+    Scheduler scheduler_;
+    SceneManager scenes_;
+    std::vector<EngineSystem*> systems_;
+    double accumulator_ = 0;
+    bool quitRequested_ = false;
+    Engine* previous_ = nullptr;
+};
+
+// Short ways in for game code.
+inline World& world() { return Engine::current().world(); }
+inline SceneManager& scenes() { return Engine::current().scenes(); }
+
+}  // namespace kz

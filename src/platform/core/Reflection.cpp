@@ -1,0 +1,81 @@
+#include "platform/core/Reflection.h"
+
+#include <cstdio>
+
+namespace kz {
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+const TypeInfo* Registry::find(std::string_view name) const {
+    for (auto& t : types_)
+        if (t->name == name) return t.get();
+    return nullptr;
+}
+
+const TypeInfo* Registry::find(std::type_index ti) const {
+    for (auto& t : types_)
+        if (t->cppType == ti) return t.get();
+    return nullptr;
+}
+
+const FieldInfo* TypeInfo::field(std::string_view n) const {
+    for (auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const OpInfo* TypeInfo::op(std::string_view n) const {
+    for (auto& o : ops)
+        if (o.name == n) return &o;
+    return nullptr;
+}
+
+std::string describe(const Arg& a) {
+    struct V {
+        std::string operator()(std::monostate) const { return "no argument"; }
+        std::string operator()(bool b) const { return b ? "bool true" : "bool false"; }
+        std::string operator()(int i) const { return "int " + std::to_string(i); }
+        std::string operator()(float f) const { return "float " + std::to_string(f); }
+        std::string operator()(const std::string& s) const { return "string \"" + s + "\""; }
+        std::string operator()(GameObject* g) const { return g ? "object " + g->name() : "no object"; }
+    };
+    return std::visit(V{}, a);
+}
+
+namespace fieldio {
+bool floats(const Json& j, float* out, size_t n, std::string& err, const char* want) {
+    if (!j.is_array() || j.size() != n) return fail(err, want, j);
+    for (size_t i = 0; i < n; ++i) {
+        if (!j[i].is_number()) return fail(err, want, j[i]);
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+}  // namespace fieldio
+
+bool FieldTraits<Color>::fromJson(Color& v, const Json& j, LoadContext&, std::string& e) {
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        unsigned r = 0, g = 0, b = 0, a = 255;
+        bool ok = s.size() == 7 || s.size() == 9;
+        ok = ok && s[0] == '#';
+        if (ok && s.size() == 7) ok = std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3;
+        if (ok && s.size() == 9) ok = std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4;
+        if (!ok) return e = "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got \"" + s + "\"", false;
+        v = {r / 255.f, g / 255.f, b / 255.f, a / 255.f};
+        return true;
+    }
+    float c[4] = {1, 1, 1, 1};
+    if (j.is_array() && j.size() == 3) {
+        if (!fieldio::floats(j, c, 3, e, "a colour [r, g, b] or [r, g, b, a]")) return false;
+    } else if (!fieldio::floats(j, c, 4, e, "a colour [r, g, b] or [r, g, b, a]")) {
+        return false;
+    }
+    v = {c[0], c[1], c[2], c[3]};
+    return true;
+}
+
+}  // namespace kz

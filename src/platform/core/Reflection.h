@@ -1,0 +1,269 @@
+#pragma once
+// The registry of component types: for each type its name, a factory, its fields in
+// declaration order and its named operations. Scene loading, copying, delayed calls by name,
+// named messages, UI and animation bindings and the state dump all go through it.
+//
+//   static void reflect(kz::TypeBuilder<SplashScreen>& t) {
+//       t.state("i", &SplashScreen::i).op("startGame", &SplashScreen::startGame);
+//   }
+//   registry().add<SplashScreen>("SplashScreen");
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Json.h"
+#include "platform/core/Math.h"
+#include "platform/core/Value.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+namespace kz {
+
+// Resolves references while a scene or template file is loaded.
+struct LoadContext {
+    // "#id" (an object of the same file) or "@Name" (a template); null with an error if unknown.
+    std::function<GameObject*(std::string_view ref, std::string& error)> resolveObject;
+    // An asset path relative to the content folder, checked to stay inside it.
+    std::function<std::string(std::string_view path, std::string& error)> resolveAsset;
+};
+
+// Maps objects of a copied tree to their copies; anything outside the tree maps to itself.
+struct CopyContext {
+    std::function<Object*(Object*)> remap;
+};
+
+// How one field type reads from scene data, writes to the dump and copies. Specialise it for
+// new field types (sounds, materials, ...) next to the type.
+template <typename T, typename Enable = void>
+struct FieldTraits;
+
+struct FieldInfo {
+    std::string name;
+    std::string kind;
+    bool configured = true;  // loaded from scene data and copied; false: working state, dumped only
+    std::function<Json(const Component&)> get;
+    std::function<bool(Component&, const Json&, LoadContext&, std::string& error)> set;
+    std::function<void(Component& dst, const Component& src, CopyContext&)> copy;
+};
+
+struct OpInfo {
+    std::string name;
+    int arity = 0;
+    std::string argKind;
+    std::function<bool(Component&, const Arg&, std::string& error)> call;
+};
+
+struct ClassValueInfo {
+    std::string name;
+    std::function<Json()> get;
+    std::function<bool(const Json&, std::string& error)> set;
+};
+
+enum CallbackBits : unsigned {
+    kOnFrame = 1u << 0,
+    kOnPhysicsStep = 1u << 1,
+    kOnAfterFrame = 1u << 2,
+    kOnOverlay = 1u << 3,
+    kOnContacts = 1u << 4,
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index cppType = typeid(void);
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+    std::vector<ClassValueInfo> classValues;
+    unsigned callbacks = 0;
+
+    const FieldInfo* field(std::string_view n) const;
+    const OpInfo* op(std::string_view n) const;
+};
+
+class Registry {
+public:
+    template <typename T>
+    TypeInfo& add(std::string name);
+    const TypeInfo* find(std::string_view name) const;
+    const TypeInfo* find(std::type_index t) const;
+    template <typename T>
+    const TypeInfo* of() const {
+        return find(std::type_index(typeid(T)));
+    }
+    // In registration order.
+    const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
+
+private:
+    std::vector<std::unique_ptr<TypeInfo>> types_;
+};
+
+Registry& registry();
+
+// ---- argument conversion for operations ----
+template <typename A>
+bool argTo(const Arg& arg, A& out) {
+    using D = std::decay_t<A>;
+    if constexpr (std::is_same_v<D, bool>) {
+        if (auto* v = std::get_if<bool>(&arg)) return out = *v, true;
+    } else if constexpr (std::is_enum_v<D>) {
+        if (auto* v = std::get_if<int>(&arg)) return out = static_cast<D>(*v), true;
+    } else if constexpr (std::is_integral_v<D>) {
+        if (auto* v = std::get_if<int>(&arg)) return out = static_cast<D>(*v), true;
+        if (auto* v = std::get_if<float>(&arg)) return out = static_cast<D>(*v), true;
+    } else if constexpr (std::is_floating_point_v<D>) {
+        if (auto* v = std::get_if<float>(&arg)) return out = static_cast<D>(*v), true;
+        if (auto* v = std::get_if<int>(&arg)) return out = static_cast<D>(*v), true;
+    } else if constexpr (std::is_same_v<D, std::string>) {
+        if (auto* v = std::get_if<std::string>(&arg)) return out = *v, true;
+    } else if constexpr (std::is_same_v<D, GameObject*>) {
+        if (auto* v = std::get_if<GameObject*>(&arg)) return out = *v, true;
+    } else {
+        static_assert(sizeof(D) == 0, "unsupported operation argument type");
+    }
+    return false;
+}
+
+template <typename A>
+constexpr const char* argKindName() {
+    using D = std::decay_t<A>;
+    if constexpr (std::is_same_v<D, bool>) return "bool";
+    else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) return "int";
+    else if constexpr (std::is_floating_point_v<D>) return "float";
+    else if constexpr (std::is_same_v<D, std::string>) return "string";
+    else return "object";
+}
+
+template <typename T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    // A scene-configured field: read from scene data, copied with the object, dumped.
+    template <typename C, typename F>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& field(std::string name, F C::*member) {
+        return add(std::move(name), member, true);
+    }
+    // A working field: dumped (so tests and traces see it), not loaded or copied.
+    template <typename C, typename F>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& state(std::string name, F C::*member) {
+        return add(std::move(name), member, false);
+    }
+
+    template <typename C, typename R>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& op(std::string name, R (C::*fn)()) {
+        info_.ops.push_back({std::move(name), 0, "", [fn](Component& c, const Arg&, std::string&) {
+                                 (static_cast<T&>(c).*fn)();
+                                 return true;
+                             }});
+        return *this;
+    }
+    template <typename C, typename R, typename A>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& op(std::string name, R (C::*fn)(A)) {
+        info_.ops.push_back({name, 1, argKindName<A>(), [fn, name](Component& c, const Arg& arg, std::string& err) {
+                                 std::decay_t<A> v{};
+                                 if (!argTo(arg, v)) {
+                                     err = "operation \"" + name + "\" wants a " + argKindName<A>() +
+                                           " argument, got " + describe(arg);
+                                     return false;
+                                 }
+                                 (static_cast<T&>(c).*fn)(v);
+                                 return true;
+                             }});
+        return *this;
+    }
+
+    // A class-wide (static) value, shown in the dump and settable by the runner.
+    template <typename F>
+    TypeBuilder& classWide(std::string name, F* var) {
+        info_.classValues.push_back(
+            {std::move(name), [var] { return FieldTraits<F>::toJson(*var); },
+             [var](const Json& j, std::string& err) {
+                 LoadContext ctx;
+                 return FieldTraits<F>::fromJson(*var, j, ctx, err);
+             }});
+        return *this;
+    }
+
+    // Fields and operations of a registered base class come first, in its order.
+    template <typename B>
+        requires std::is_base_of_v<B, T>
+    TypeBuilder& base() {
+        const TypeInfo* b = registry().of<B>();
+        if (b) {
+            info_.fields.insert(info_.fields.end(), b->fields.begin(), b->fields.end());
+            info_.ops.insert(info_.ops.end(), b->ops.begin(), b->ops.end());
+        }
+        return *this;
+    }
+
+private:
+    template <typename C, typename F>
+    TypeBuilder& add(std::string name, F C::*member, bool configured) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.kind = FieldTraits<F>::kind();
+        f.configured = configured;
+        f.get = [member](const Component& c) { return FieldTraits<F>::toJson(static_cast<const T&>(c).*member); };
+        f.set = [member](Component& c, const Json& j, LoadContext& ctx, std::string& err) {
+            return FieldTraits<F>::fromJson(static_cast<T&>(c).*member, j, ctx, err);
+        };
+        f.copy = [member](Component& d, const Component& s, CopyContext& ctx) {
+            FieldTraits<F>::copy(static_cast<T&>(d).*member, static_cast<const T&>(s).*member, ctx);
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    TypeInfo& info_;
+};
+
+template <typename T>
+constexpr unsigned overriddenCallbacks() {
+    unsigned m = 0;
+    if constexpr (!std::is_same_v<decltype(&T::eachFrame), void (Component::*)()>) m |= kOnFrame;
+    if constexpr (!std::is_same_v<decltype(&T::eachPhysicsStep), void (Component::*)()>) m |= kOnPhysicsStep;
+    if constexpr (!std::is_same_v<decltype(&T::afterFrameSteps), void (Component::*)()>) m |= kOnAfterFrame;
+    if constexpr (!std::is_same_v<decltype(&T::onOverlayDraw), void (Component::*)()>) m |= kOnOverlay;
+    return m;
+}
+
+template <typename T>
+TypeInfo& Registry::add(std::string name) {
+    static_assert(std::is_base_of_v<Component, T>, "only components are registered");
+    if (const TypeInfo* existing = of<T>()) return const_cast<TypeInfo&>(*existing);
+    auto info = std::make_unique<TypeInfo>();
+    info->name = std::move(name);
+    info->cppType = std::type_index(typeid(T));
+    info->create = [] { return std::unique_ptr<Component>(new T()); };
+    info->callbacks = overriddenCallbacks<T>();
+    TypeInfo& ref = *info;
+    types_.push_back(std::move(info));
+    if constexpr (requires(TypeBuilder<T>& b) { T::reflect(b); }) {
+        TypeBuilder<T> b(ref);
+        T::reflect(b);
+    }
+    return ref;
+}
+
+template <typename T>
+T* GameObject::addComponent() {
+    const TypeInfo* t = registry().of<T>();
+    if (!t) t = &registry().add<T>(typeid(T).name());
+    return static_cast<T*>(addComponent(*t));
+}
+
+template <typename T>
+T* Component::getComponent() const {
+    return gameObject().getComponent<T>();
+}
+
+}  // namespace kz
+
+#include "platform/core/FieldTraits.h"
