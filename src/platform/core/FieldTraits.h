@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace kz {
 
@@ -236,6 +237,37 @@ struct FieldTraits<std::vector<E>> {
     static void copy(std::vector<E>& d, const std::vector<E>& s, CopyContext& ctx) {
         d.resize(s.size());
         for (size_t i = 0; i < s.size(); ++i) FieldTraits<E>::copy(d[i], s[i], ctx);
+    }
+};
+
+// A map from names to values: a JSON object in scene data, kept in name order.
+template <typename E>
+struct FieldTraits<std::map<std::string, E, std::less<>>> {
+    static const char* kind() {
+        static const std::string k = std::string("map of ") + FieldTraits<E>::kind();
+        return k.c_str();
+    }
+    static bool fromJson(std::map<std::string, E, std::less<>>& v, const Json& j, LoadContext& ctx, std::string& e) {
+        if (!j.is_object()) return fieldio::fail(e, "an object of named values", j);
+        std::map<std::string, E, std::less<>> out;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (!FieldTraits<E>::fromJson(out[it.key()], *it, ctx, e)) {
+                e = "\"" + it.key() + "\": " + e;
+                return false;
+            }
+        }
+        v = std::move(out);
+        return true;
+    }
+    static Json toJson(const std::map<std::string, E, std::less<>>& v) {
+        Json o = Json::object();
+        for (auto& [k, x] : v) o[k] = FieldTraits<E>::toJson(x);
+        return o;
+    }
+    static void copy(std::map<std::string, E, std::less<>>& d, const std::map<std::string, E, std::less<>>& s,
+                     CopyContext& ctx) {
+        d.clear();
+        for (auto& [k, x] : s) FieldTraits<E>::copy(d[k], x, ctx);
     }
 };
 

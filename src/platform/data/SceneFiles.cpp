@@ -1,0 +1,362 @@
+#include "platform/data/SceneFiles.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/World.h"
+#include "platform/data/ContentDir.h"
+#include "platform/data/JsonText.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace kz {
+
+namespace fs = std::filesystem;
+
+namespace {
+ContentLibrary* currentLibrary = nullptr;
+
+bool readFile(const fs::path& file, std::string& text, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot open " + file.string();
+        return false;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+    return true;
+}
+
+bool readVec3(const Json& j, Vec3& v) {
+    if (!j.is_array() || j.size() != 3) return false;
+    for (int i = 0; i < 3; ++i) {
+        if (!j[i].is_number()) return false;
+        v[i] = j[i].get<float>();
+    }
+    return isFinite(v);
+}
+}  // namespace
+
+ContentLibrary* content() { return currentLibrary; }
+void setContent(ContentLibrary* library) { currentLibrary = library; }
+
+// Builds one file's objects in two passes: first every object and component (so "#id" can
+// point forwards), then the field values.
+struct ContentLibrary::Builder {
+    ContentLibrary& lib;
+    World& world;
+    const JsonDocument& doc;
+    std::string file;
+    std::vector<std::unique_ptr<GameObject>> all;  // roots first in file order, then the rest
+    std::map<std::string, GameObject*, std::less<>> ids;
+    struct PendingFields {
+        Component* component;
+        const Json* fields;
+        std::string pointer;
+    };
+    std::vector<PendingFields> pending;
+    std::string error;
+
+    bool fail(const std::string& pointer, const std::string& what) {
+        error = fmt::format("{}:{}: {} (at {})", file, doc.lineOf(pointer), what, pointer.empty() ? "/" : pointer);
+        return false;
+    }
+
+    GameObject* object(const Json& j, const std::string& ptr, Transform* parent, std::vector<GameObject*>& order) {
+        if (!j.is_object()) return fail(ptr, "an object entry must be a JSON object"), nullptr;
+        static const char* known[] = {"id", "name", "tag", "layer", "active", "position", "rotation",
+                                      "scale", "components", "children"};
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            bool ok = false;
+            for (const char* k : known) ok = ok || it.key() == k;
+            if (!ok) return fail(ptr + "/" + pointerEscape(it.key()), "unknown key \"" + it.key() + "\""), nullptr;
+        }
+        auto str = [&](const char* key, std::string& out) {
+            if (!j.contains(key)) return true;
+            if (!j[key].is_string()) return fail(ptr + "/" + key, std::string("\"") + key + "\" must be a string");
+            out = j[key].get<std::string>();
+            return true;
+        };
+        std::string name = "GameObject", tag, layer, id;
+        if (!str("name", name) || !str("tag", tag) || !str("layer", layer) || !str("id", id)) return nullptr;
+        auto owned = world.makeDetached(name);
+        GameObject& go = *owned;
+        all.push_back(std::move(owned));
+        order.push_back(&go);
+        if (!tag.empty()) go.setTag(tag);
+        if (!layer.empty()) {
+            auto index = Layers::index(layer);
+            if (!index) return fail(ptr + "/layer", "unknown layer \"" + layer + "\""), nullptr;
+            go.setLayer(*index);
+        }
+        if (!id.empty()) {
+            if (ids.count(id)) return fail(ptr + "/id", "id \"" + id + "\" is used twice"), nullptr;
+            ids[id] = &go;
+        }
+        if (j.contains("active")) {
+            if (!j["active"].is_boolean()) return fail(ptr + "/active", "\"active\" must be true or false"), nullptr;
+            go.setActive(j["active"].get<bool>());
+        }
+        Vec3 v;
+        if (parent) go.transform().setParent(parent, false);
+        if (j.contains("position")) {
+            if (!readVec3(j["position"], v)) return fail(ptr + "/position", "\"position\" must be [x, y, z]"), nullptr;
+            go.transform().setLocalPosition(v);
+        }
+        if (j.contains("rotation")) {
+            if (!readVec3(j["rotation"], v)) return fail(ptr + "/rotation", "\"rotation\" must be Euler degrees [x, y, z]"), nullptr;
+            go.transform().setLocalEulerAngles(v);
+        }
+        if (j.contains("scale")) {
+            if (!readVec3(j["scale"], v)) return fail(ptr + "/scale", "\"scale\" must be [x, y, z]"), nullptr;
+            go.transform().setLocalScale(v);
+        }
+        if (j.contains("components")) {
+            const Json& list = j["components"];
+            if (!list.is_array()) return fail(ptr + "/components", "\"components\" must be a list"), nullptr;
+            for (size_t i = 0; i < list.size(); ++i) {
+                const std::string cptr = ptr + "/components/" + std::to_string(i);
+                if (!component(go, list[i], cptr)) return nullptr;
+            }
+        }
+        if (j.contains("children")) {
+            const Json& list = j["children"];
+            if (!list.is_array()) return fail(ptr + "/children", "\"children\" must be a list"), nullptr;
+            for (size_t i = 0; i < list.size(); ++i)
+                if (!object(list[i], ptr + "/children/" + std::to_string(i), &go.transform(), order)) return nullptr;
+        }
+        return &go;
+    }
+
+    bool component(GameObject& go, const Json& j, const std::string& ptr) {
+        if (!j.is_object()) return fail(ptr, "a component entry must be a JSON object");
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields")
+                return fail(ptr + "/" + pointerEscape(it.key()), "unknown key \"" + it.key() + "\"");
+        if (!j.contains("type") || !j["type"].is_string()) return fail(ptr, "a component needs a \"type\" name");
+        const std::string typeName = j["type"].get<std::string>();
+        const TypeInfo* type = registry().find(typeName);
+        if (!type) return fail(ptr + "/type", "unknown component type \"" + typeName + "\"");
+        Component* c = go.addComponent(*type);
+        if (j.contains("enabled")) {
+            if (!j["enabled"].is_boolean()) return fail(ptr + "/enabled", "\"enabled\" must be true or false");
+            c->setEnabled(j["enabled"].get<bool>());
+        }
+        if (j.contains("fields")) {
+            if (!j["fields"].is_object()) return fail(ptr + "/fields", "\"fields\" must be a JSON object");
+            pending.push_back({c, &j["fields"], ptr + "/fields"});
+        }
+        return true;
+    }
+
+    bool fields() {
+        LoadContext ctx;
+        ctx.resolveObject = [this](std::string_view ref, std::string& err) -> GameObject* {
+            if (ref.starts_with("#")) {
+                auto it = ids.find(ref.substr(1));
+                if (it == ids.end()) {
+                    err = "no object with id \"" + std::string(ref.substr(1)) + "\" in this file";
+                    return nullptr;
+                }
+                return it->second;
+            }
+            if (ref.starts_with("@")) return lib.templateNamed(ref.substr(1), world, err);
+            err = "a reference is \"#id\" or \"@Template\", not \"" + std::string(ref) + "\"";
+            return nullptr;
+        };
+        ctx.resolveAsset = [](std::string_view path, std::string& err) -> std::string {
+            auto p = contentPath(path, err);
+            return p ? std::string(path) : std::string();
+        };
+        for (const PendingFields& p : pending) {
+            const TypeInfo& type = p.component->type();
+            for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
+                const std::string fptr = p.pointer + "/" + pointerEscape(it.key());
+                const FieldInfo* f = type.field(it.key());
+                if (!f || !f->configured)
+                    return fail(fptr, "component " + type.name + " has no field \"" + it.key() + "\"");
+                std::string err;
+                if (!f->set(*p.component, *it, ctx, err))
+                    return fail(fptr, type.name + "." + it.key() + ": " + err);
+            }
+        }
+        return true;
+    }
+};
+
+ContentLibrary::ContentLibrary(fs::path contentDir) : dir_(std::move(contentDir)) {}
+
+bool ContentLibrary::validName(std::string_view name) {
+    if (name.empty() || name.size() > 128 || name.front() == '.') return false;
+    for (unsigned char c : name)
+        if (!(std::isalnum(c) || c == '_' || c == '-' || c == ' ' || c == '.')) return false;
+    return name.find("..") == std::string_view::npos;
+}
+
+bool ContentLibrary::exists(std::string_view scene) const {
+    std::error_code ec;
+    return validName(scene) && fs::is_regular_file(dir_ / "scenes" / (std::string(scene) + ".json"), ec);
+}
+
+std::vector<std::string> ContentLibrary::sceneNames() const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir_ / "scenes", ec))
+        if (e.path().extension() == ".json") names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool ContentLibrary::stage(std::string_view scene, World& world, StagedScene& out, std::string& error) {
+    if (!validName(scene)) {
+        error = "\"" + std::string(scene) + "\" is not a scene name";
+        return false;
+    }
+    const fs::path file = dir_ / "scenes" / (std::string(scene) + ".json");
+    std::string text;
+    if (!exists(scene)) {
+        error = "there is no scene \"" + std::string(scene) + "\" (no file " + file.string() + ")";
+        return false;
+    }
+    if (!readFile(file, text, error)) return false;
+    if (!stageText(file.string(), text, world, out, error)) return false;
+    if (out.name != scene) {
+        error = fmt::format("{}: the file names the scene \"{}\", not \"{}\"", file.string(), out.name, scene);
+        out.objects.clear();
+        return false;
+    }
+    return true;
+}
+
+bool ContentLibrary::stageText(std::string_view fileLabel, std::string_view text, World& world, StagedScene& out,
+                               std::string& error) {
+    JsonDocument doc;
+    std::string perr;
+    if (!parseJsonText(text, doc, perr)) {
+        error = std::string(fileLabel) + ": " + perr;
+        return false;
+    }
+    Builder b{*this, world, doc, std::string(fileLabel), {}, {}, {}, {}};
+    const Json& j = doc.value;
+    if (!j.is_object() || !j.contains("scene") || !j["scene"].is_string())
+        return error = (b.fail("", "a scene file is {\"scene\": name, \"objects\": [...]}"), b.error), false;
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "scene" && it.key() != "objects")
+            return error = (b.fail("/" + pointerEscape(it.key()), "unknown key \"" + it.key() + "\""), b.error), false;
+    std::vector<GameObject*> order;
+    std::vector<GameObject*> roots;
+    if (j.contains("objects")) {
+        const Json& list = j["objects"];
+        if (!list.is_array()) return error = (b.fail("/objects", "\"objects\" must be a list"), b.error), false;
+        for (size_t i = 0; i < list.size(); ++i) {
+            GameObject* root = b.object(list[i], "/objects/" + std::to_string(i), nullptr, order);
+            if (!root) return error = b.error, false;
+            roots.push_back(root);
+        }
+    }
+    if (!b.fields()) return error = b.error, false;
+    out.name = j["scene"].get<std::string>();
+    // Roots first in file order, then the children.
+    std::vector<std::unique_ptr<GameObject>> sorted;
+    for (GameObject* r : roots)
+        for (auto& o : b.all)
+            if (o.get() == r) sorted.push_back(std::move(o));
+    for (auto& o : b.all)
+        if (o) sorted.push_back(std::move(o));
+    out.objects = std::move(sorted);
+    return true;
+}
+
+GameObject* ContentLibrary::templateNamed(std::string_view name, World& world, std::string& error) {
+    if (templatesWorld_ != &world) {  // a new world (tests) starts with no templates
+        templates_.clear();
+        templatesWorld_ = &world;
+    }
+    if (auto it = templates_.find(name); it != templates_.end()) return it->second;
+    if (!validName(name)) {
+        error = "\"" + std::string(name) + "\" is not a template name";
+        return nullptr;
+    }
+    for (const auto& n : loadingTemplates_)
+        if (n == name) {
+            error = "template \"" + std::string(name) + "\" refers to itself";
+            return nullptr;
+        }
+    const fs::path file = dir_ / "templates" / (std::string(name) + ".json");
+    std::string text;
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+        error = "there is no template \"" + std::string(name) + "\" (no file " + file.string() + ")";
+        return nullptr;
+    }
+    if (!readFile(file, text, error)) return nullptr;
+    JsonDocument doc;
+    std::string perr;
+    if (!parseJsonText(text, doc, perr)) {
+        error = file.string() + ": " + perr;
+        return nullptr;
+    }
+    loadingTemplates_.push_back(std::string(name));
+    struct Pop {
+        std::vector<std::string>& v;
+        ~Pop() { v.pop_back(); }
+    } pop{loadingTemplates_};
+    Builder b{*this, world, doc, file.string(), {}, {}, {}, {}};
+    const Json& j = doc.value;
+    if (!j.is_object() || !j.contains("template") || !j["template"].is_string() || !j.contains("object")) {
+        b.fail("", "a template file is {\"template\": name, \"object\": {...}}");
+        error = b.error;
+        return nullptr;
+    }
+    if (j["template"].get<std::string>() != name) {
+        error = fmt::format("{}: the file names the template \"{}\", not \"{}\"", file.string(),
+                            j["template"].get<std::string>(), name);
+        return nullptr;
+    }
+    std::vector<GameObject*> order;
+    GameObject* root = b.object(j["object"], "/object", nullptr, order);
+    if (!root || !b.fields()) {
+        error = b.error;
+        return nullptr;
+    }
+    GameObject& kept = world.keepTemplate(std::move(b.all), std::string(name));
+    templates_[std::string(name)] = &kept;
+    return &kept;
+}
+
+bool ContentLibrary::loadLayerNames(std::string& error) const {
+    const fs::path file = dir_ / "layers.json";
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return true;
+    std::string text;
+    if (!readFile(file, text, error)) return false;
+    JsonDocument doc;
+    std::string perr;
+    if (!parseJsonText(text, doc, perr)) {
+        error = file.string() + ": " + perr;
+        return false;
+    }
+    const Json& j = doc.value;
+    if (!j.is_object() || !j.contains("layers") || !j["layers"].is_array()) {
+        error = file.string() + ": expected {\"layers\": [names]}";
+        return false;
+    }
+    std::vector<std::string> names;
+    for (const auto& n : j["layers"]) {
+        if (!n.is_string()) {
+            error = file.string() + ": layer names must be strings";
+            return false;
+        }
+        names.push_back(n.get<std::string>());
+    }
+    if (!Layers::set(names, error)) {
+        error = file.string() + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kz

@@ -1,0 +1,67 @@
+#pragma once
+// Scenes and templates from the content folder.
+//
+//   content/scenes/<Scene>.json     {"scene": "Splash", "objects": [ <object>, ... ]}
+//   content/templates/<Name>.json   {"template": "Enemy1", "object": <object>}
+//   <object> = {"id": "cam", "name": "Main Camera", "tag": "MainCamera", "layer": "Default",
+//               "active": true, "position": [x,y,z], "rotation": [ex,ey,ez], "scale": [x,y,z],
+//               "components": [{"type": "SplashScreen", "enabled": true, "fields": {...}}],
+//               "children": [ <object>, ... ]}
+//
+// Every key but "name" may be left out. Field values: "#id" names an object of the same file
+// (or the component of the field's type on it), "@Name" a template. A file that does not
+// parse, names an unknown key, component type or field, gives a value of the wrong type or a
+// dangling reference fails as a whole with its file, line and field in the message; nothing
+// of it is kept.
+#include "platform/core/SceneManager.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kz {
+
+class GameObject;
+class World;
+struct JsonDocument;
+
+class ContentLibrary : public SceneSource {
+public:
+    explicit ContentLibrary(std::filesystem::path contentDir);
+
+    bool exists(std::string_view scene) const override;
+    bool stage(std::string_view scene, World& world, StagedScene& out, std::string& error) override;
+
+    // A template tree by name, loaded on first use and kept dormant in the world for copies.
+    GameObject* templateNamed(std::string_view name, World& world, std::string& error);
+
+    // Builds objects from a document already read (tests use this with text in code).
+    bool stageText(std::string_view fileLabel, std::string_view text, World& world, StagedScene& out,
+                   std::string& error);
+
+    // Reads content/layers.json into the layer table, if the file exists.
+    bool loadLayerNames(std::string& error) const;
+
+    const std::filesystem::path& dir() const { return dir_; }
+    std::vector<std::string> sceneNames() const;
+
+    // Names are file names: letters, digits, '_', '-', ' ', '.' (not leading) only.
+    static bool validName(std::string_view name);
+
+private:
+    struct Builder;
+
+    std::filesystem::path dir_;
+    std::map<std::string, GameObject*, std::less<>> templates_;  // owned by the world
+    std::vector<std::string> loadingTemplates_;                  // guards against cycles
+    const World* templatesWorld_ = nullptr;
+};
+
+// The library the running program loads from (set by the runner; null in bare tests).
+ContentLibrary* content();
+void setContent(ContentLibrary* library);
+
+}  // namespace kz

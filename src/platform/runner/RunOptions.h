@@ -1,0 +1,37 @@
+#pragma once
+// The program's command line. Headless runs are the contract of every scene test, benchmark
+// and bar: fixed frame time, no display, no sound device, scripted input, a trace and a dump.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kz {
+
+struct RunOptions {
+    bool headless = false;
+    std::string scene;                     // start here instead of the game's first scene
+    std::optional<double> seconds;         // of unscaled time
+    std::optional<long long> frames;
+    double dt = 1.0 / 60.0;                // fixed frame time of headless runs
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<std::filesystem::path> contentDir;
+    std::string lang;
+    std::optional<std::uint64_t> seed;
+    std::vector<std::pair<std::string, int>> setInts;
+    std::vector<std::pair<std::string, float>> setFloats;
+    bool devBuild = false;
+    std::optional<std::filesystem::path> input, trace, dump;
+    std::optional<std::filesystem::path> screenshot;
+    double screenshotAt = 0;
+    bool help = false;
+};
+
+// False with a one-line message for an unknown flag, a missing or bad value.
+bool parseRunOptions(const std::vector<std::string>& args, RunOptions& out, std::string& error);
+
+const char* usageText();
+
+}  // namespace kz

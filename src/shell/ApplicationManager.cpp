@@ -1,0 +1,95 @@
+#include "shell/ApplicationManager.h"
+
+#include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/store/StoreSystem.h"
+#include "shell/MenuManager.h"
+
+namespace kz {
+
+bool ApplicationManager::pencere = false;
+
+namespace {
+// Where the showroom waits while it is not on screen.
+const Vec3 kShowRoomHidden{0, 500, 0};
+}  // namespace
+
+void ApplicationManager::onCreate() {
+    SettingsStore& s = store();
+    if (s.getInt("HasPlayed", 0) == 0) {
+        // First run: the defaults, in this order.
+        s.setInt("HasPlayed", 1);
+        s.setInt("MevcutGemi", 1);
+        s.setInt("ship1", 1);
+        s.setInt("Gemi2", 0);
+        s.setInt("Gemi3", 0);
+        s.setInt("Mission1Gecildi", 0);
+        s.setInt("Mission2Gecildi", 0);
+        s.setInt("Mission3Gecildi", 0);
+        s.setInt("Mission4Gecildi", 0);
+    }
+    Time::setTargetFrameRate(60);
+}
+
+void ApplicationManager::eachFrame() {
+    if (Input::getKeyDown(Key::Escape)) {
+        quitMenu();
+        hideShowRoom();
+    }
+}
+
+void ApplicationManager::Quit() { Engine::current().requestQuit(); }
+
+void ApplicationManager::quitMenu() {
+    if (GameObject* room = showRoom.get(); room && room->transform().localPosition() == Vec3(0, 0, 0))
+        return;  // the showroom is on screen; the back key only hides it
+    if (MenuManager* menu = menuManager.get()) {
+        if (GameObject* settings = menu->settingsMenu.get())
+            if (Animator* a = settings->getComponent<Animator>(); a && a->getBool("open"))
+                return;  // the settings menu closes itself on the same key
+    }
+    pencere = !pencere;
+    if (GameObject* dialog = cıkış.get()) dialog->setActive(pencere);
+}
+
+void ApplicationManager::showShowRoom() {
+    if (GameObject* room = showRoom.get()) room->transform().setLocalPosition({0, 0, 0});
+}
+
+void ApplicationManager::hideShowRoom() {
+    if (GameObject* room = showRoom.get()) room->transform().setLocalPosition(kShowRoomHidden);
+    // The showroom's own menu fades back in once the hangar's showroom component exists.
+    DestroyRotaterShips();
+}
+
+void ApplicationManager::DestroyRotaterShips() {
+    GameObject* turntable = market_rotate.get();
+    if (!turntable) return;
+    // Destroy only what is not already on its way out, so two calls in one frame remove two
+    // different children rather than the same one twice.
+    for (Transform* child : turntable->transform().children())
+        if (!child->gameObject().destroying()) {
+            world().destroy(child->gameObject());
+            return;
+        }
+}
+
+void ApplicationManager::reflect(TypeBuilder<ApplicationManager>& t) {
+    t.field("cıkış", &ApplicationManager::cıkış)
+        .field("showRoom", &ApplicationManager::showRoom)
+        .field("market_rotate", &ApplicationManager::market_rotate)
+        .field("menuManager", &ApplicationManager::menuManager)
+        .field("ship1", &ApplicationManager::ship1)
+        .field("ship2", &ApplicationManager::ship2)
+        .field("ship3", &ApplicationManager::ship3)
+        .classWide("pencere", &ApplicationManager::pencere)
+        .op("Quit", &ApplicationManager::Quit)
+        .op("quitMenu", &ApplicationManager::quitMenu)
+        .op("showShowRoom", &ApplicationManager::showShowRoom)
+        .op("hideShowRoom", &ApplicationManager::hideShowRoom)
+        .op("DestroyRotaterShips", &ApplicationManager::DestroyRotaterShips);
+}
+
+}  // namespace kz
