@@ -29,6 +29,9 @@ public:
     // Enabled and on an object that is active in the hierarchy.
     bool isActiveAndEnabled() const;
     bool hasStarted() const { return started_; }
+    // Started, and enabled on an active object (onEnable ran without a matching onDisable;
+    // destruction disables first). Reads only this component, so the frame loops stay cheap.
+    bool runsCallbacks() const { return started_ && enabledCalled_; }
 
     // Callbacks, in the words of the game's design.
     virtual void onCreate() {}           // once, when first active

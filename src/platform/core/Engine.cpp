@@ -13,6 +13,10 @@ Engine* currentEngine = nullptr;
 // Due times are compared with a little slack so a delay of 4 s at 60 frames a second comes due
 // on frame 240, not 241, whatever the rounding of the summed frame times.
 constexpr double kTimeSlack = 1e-7;
+
+// Whether a component gets its callbacks this frame: started, enabled and on an active
+// object, read from the component alone (see Component::runsCallbacks).
+inline bool runsCallbacks(const Component* c) { return c->runsCallbacks(); }
 }  // namespace
 
 Engine::Engine() : scheduler_(time_), scenes_(world_) {
@@ -51,7 +55,7 @@ void Engine::physicsSteps() {
         auto& list = world_.withCallback(kOnPhysicsStep);
         for (size_t i = 0, n = list.size(); i < n; ++i) {
             Component* c = list[i];
-            if (c->alive() && c->hasStarted() && c->isActiveAndEnabled()) c->eachPhysicsStep();
+            if (runsCallbacks(c)) c->eachPhysicsStep();
         }
         for (EngineSystem* s : systems_) s->physicsStep(step);
         time_.inPhysicsStep = false;
@@ -81,7 +85,7 @@ void Engine::frame(double unscaledDt) {
         auto& list = world_.withCallback(kOnFrame);
         for (size_t i = 0, n = list.size(); i < n; ++i) {
             Component* c = list[i];
-            if (c->alive() && c->hasStarted() && c->isActiveAndEnabled()) c->eachFrame();
+            if (runsCallbacks(c)) c->eachFrame();
         }
     }
 
@@ -93,7 +97,7 @@ void Engine::frame(double unscaledDt) {
         auto& list = world_.withCallback(kOnAfterFrame);
         for (size_t i = 0, n = list.size(); i < n; ++i) {
             Component* c = list[i];
-            if (c->alive() && c->hasStarted() && c->isActiveAndEnabled()) c->afterFrameSteps();
+            if (runsCallbacks(c)) c->afterFrameSteps();
         }
     }
 
@@ -104,7 +108,7 @@ void Engine::frame(double unscaledDt) {
         auto& list = world_.withCallback(kOnOverlay);
         for (size_t i = 0, n = list.size(); i < n; ++i) {
             Component* c = list[i];
-            if (c->alive() && c->hasStarted() && c->isActiveAndEnabled()) c->onOverlayDraw();
+            if (runsCallbacks(c)) c->onOverlayDraw();
         }
     }
     for (EngineSystem* s : systems_) s->endOverlay();

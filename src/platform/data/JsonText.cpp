@@ -25,7 +25,7 @@ public:
 
 private:
     bool fail(std::string& error) {
-        error = fmt::format("line {}, column {}: {}", errLine_, errCol_, msg_);
+        error = fmt::format("{}:{}: {}", errLine_, errCol_, msg_);
         return false;
     }
     bool setError(std::string msg) {

@@ -19,7 +19,8 @@ struct JsonDocument {
     int lineOf(std::string_view pointer) const;
 };
 
-// False with "line L, column C: what" in error when the text is not valid.
+// False with "L:C: what" (line and column) in error when the text is not valid; callers put
+// the file name in front, as compilers do.
 bool parseJsonText(std::string_view text, JsonDocument& out, std::string& error);
 
 // Escapes a key for use in a JSON pointer ("~" -> "~0", "/" -> "~1").

@@ -236,7 +236,7 @@ bool ContentLibrary::stageText(std::string_view fileLabel, std::string_view text
     JsonDocument doc;
     std::string perr;
     if (!parseJsonText(text, doc, perr)) {
-        error = std::string(fileLabel) + ": " + perr;
+        error = std::string(fileLabel) + ":" + perr;
         return false;
     }
     Builder b{*this, world, doc, std::string(fileLabel), {}, {}, {}, {}};
@@ -296,7 +296,7 @@ GameObject* ContentLibrary::templateNamed(std::string_view name, World& world, s
     JsonDocument doc;
     std::string perr;
     if (!parseJsonText(text, doc, perr)) {
-        error = file.string() + ": " + perr;
+        error = file.string() + ":" + perr;
         return nullptr;
     }
     loadingTemplates_.push_back(std::string(name));
@@ -336,7 +336,7 @@ bool ContentLibrary::loadLayerNames(std::string& error) const {
     JsonDocument doc;
     std::string perr;
     if (!parseJsonText(text, doc, perr)) {
-        error = file.string() + ": " + perr;
+        error = file.string() + ":" + perr;
         return false;
     }
     const Json& j = doc.value;

@@ -56,7 +56,7 @@ bool InputScript::parse(std::string_view label, std::string_view text, std::stri
     JsonDocument doc;
     std::string perr;
     if (!parseJsonText(text, doc, perr)) {
-        error = label_ + ": " + perr;
+        error = label_ + ":" + perr;
         return false;
     }
     const Json& j = doc.value;

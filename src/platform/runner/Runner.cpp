@@ -46,7 +46,7 @@ bool firstScene(const fs::path& content, std::string& scene, std::string& error)
     ss << in.rdbuf();
     JsonDocument doc;
     if (!parseJsonText(ss.str(), doc, error)) {
-        error = file.string() + ": " + error;
+        error = file.string() + ":" + error;
         return false;
     }
     if (!doc.value.is_object() || !doc.value.contains("firstScene") || !doc.value["firstScene"].is_string()) {

@@ -1,0 +1,213 @@
+// Scene and template files: what they build, and that a bad file fails whole with its line.
+#include "platform/core/Engine.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
+#include "platform/data/ContentDir.h"
+#include "platform/data/SceneFiles.h"
+#include "support/GameFixture.h"
+
+#include <fstream>
+
+using namespace kz;
+using kz::test::TempDir;
+
+namespace {
+
+struct Probe : Component {
+    int count = 0;
+    float speed = 1;
+    std::string label;
+    Vec3 offset;
+    Ref<GameObject> target;
+    Ref<Probe> partner;
+    std::vector<int> list;
+    int created = 0;  // working state: never loaded
+
+    static inline int lives = 0;  // creation callbacks run, across all probes
+    void onCreate() override { ++lives; }
+
+    static void reflect(TypeBuilder<Probe>& t) {
+        t.field("count", &Probe::count)
+            .field("speed", &Probe::speed)
+            .field("label", &Probe::label)
+            .field("offset", &Probe::offset)
+            .field("target", &Probe::target)
+            .field("partner", &Probe::partner)
+            .field("list", &Probe::list)
+            .state("created", &Probe::created);
+    }
+};
+
+class SceneFiles : public ::testing::Test {
+protected:
+    SceneFiles() : library(dir.path()) {
+        registry().add<Probe>("Probe");
+        std::filesystem::create_directories(dir.path() / "scenes");
+        std::filesystem::create_directories(dir.path() / "templates");
+        engine.scenes().setSource(&library);
+        Probe::lives = 0;
+    }
+    void write(const std::string& rel, const std::string& text) {
+        std::ofstream(dir.path() / rel) << text;
+    }
+    std::string loadError(const std::string& scene) {
+        log::Capture logged;
+        EXPECT_FALSE(engine.scenes().loadNow(scene));
+        for (const auto& l : logged.lines())
+            if (l.level == LogLevel::Error) return l.text;
+        return {};
+    }
+
+    TempDir dir;
+    ContentLibrary library;
+    Engine engine;
+};
+
+}  // namespace
+
+TEST_F(SceneFiles, BuildsObjectsTransformsAndFieldsWithForwardReferences) {
+    write("scenes/Test.json", R"({
+      "scene": "Test",
+      "objects": [
+        {"id": "a", "name": "A", "tag": "Player", "layer": "UI", "position": [1, 2, 3],
+         "rotation": [0, 90, 0], "scale": [2, 2, 2],
+         "components": [{"type": "Probe", "fields": {
+            "count": 3, "speed": 2.5, "label": "Çıkış", "offset": [0, 1, 0],
+            "target": "#c", "partner": "#b", "list": [4, 5]}}],
+         "children": [{"id": "c", "name": "C", "position": [0, 0, 1]}]},
+        {"id": "b", "name": "B", "active": false,
+         "components": [{"type": "Probe", "enabled": false}]}
+      ]})");
+    ASSERT_TRUE(engine.scenes().loadNow("Test"));
+    World& w = engine.world();
+    GameObject* a = w.find("A");
+    GameObject* c = w.find("A/C");
+    ASSERT_TRUE(a && c);
+    EXPECT_EQ(a->tag(), "Player");
+    EXPECT_EQ(a->layer(), *Layers::index("UI"));
+    // Rotated 90 degrees about Y and scaled 2: the child's local +Z lands on world +X.
+    Vec3 p = c->transform().position();
+    EXPECT_NEAR(p.x, 3, 1e-5);
+    EXPECT_NEAR(p.y, 2, 1e-5);
+    EXPECT_NEAR(p.z, 3, 1e-5);
+    Probe* pa = a->getComponent<Probe>();
+    ASSERT_NE(pa, nullptr);
+    EXPECT_EQ(pa->count, 3);
+    EXPECT_FLOAT_EQ(pa->speed, 2.5f);
+    EXPECT_EQ(pa->label, "Çıkış");
+    EXPECT_EQ(pa->offset, Vec3(0, 1, 0));
+    EXPECT_EQ(pa->target.get(), c);
+    EXPECT_EQ(pa->list, (std::vector<int>{4, 5}));
+    EXPECT_EQ(w.find("B"), nullptr) << "inactive objects are not found by name";
+    ASSERT_NE(pa->partner.get(), nullptr) << "a #id on a component field names that object's component";
+    EXPECT_FALSE(pa->partner->enabled());
+    EXPECT_EQ(Probe::lives, 1) << "only the active object's probe was created";
+}
+
+struct BadScene {
+    const char* name;
+    const char* objects;  // the "objects" list of the file
+    const char* expect;   // a fragment of the message
+    int line;             // the line the message must name (objects start on line 2)
+};
+
+class SceneFileErrors : public SceneFiles, public ::testing::WithParamInterface<BadScene> {};
+
+TEST_P(SceneFileErrors, FailWholeWithFileLineAndFieldAndKeepThePreviousScene) {
+    write("scenes/Good.json", R"({"scene": "Good", "objects": [{"name": "Keeper", "components": [{"type": "Probe"}]}]})");
+    ASSERT_TRUE(engine.scenes().loadNow("Good"));
+    const size_t before = engine.world().objects().size();
+    const int livesBefore = Probe::lives;
+
+    write("scenes/Bad.json", std::string("{\"scene\": \"Bad\", \"objects\": [\n") + GetParam().objects + "\n]}");
+    const std::string error = loadError("Bad");
+    EXPECT_NE(error.find("Bad.json:" + std::to_string(GetParam().line) + ":"), std::string::npos) << error;
+    EXPECT_NE(error.find(GetParam().expect), std::string::npos) << error;
+
+    EXPECT_EQ(engine.scenes().activeSceneName(), "Good");
+    EXPECT_NE(engine.world().find("Keeper"), nullptr);
+    EXPECT_EQ(engine.world().objects().size(), before) << "nothing of the bad file is left";
+    EXPECT_EQ(Probe::lives, livesBefore) << "no callback ran for the bad file";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneFileErrors,
+    ::testing::Values(
+        BadScene{"syntax", "{\"name\": \"X\",,}", "expected a quoted key", 2},
+        BadScene{"unknownType", "{\"name\": \"X\", \"components\": [\n{\"type\": \"Nope\"}]}", "unknown component type \"Nope\"", 3},
+        BadScene{"unknownField", "{\"name\": \"X\", \"components\": [{\"type\": \"Probe\", \"fields\": {\n\"cuont\": 1}}]}",
+                 "has no field \"cuont\"", 3},
+        BadScene{"stateIsNotConfigurable", "{\"name\": \"X\", \"components\": [{\"type\": \"Probe\", \"fields\": {\"created\": 1}}]}",
+                 "has no field \"created\"", 2},
+        BadScene{"wrongType", "{\"name\": \"X\", \"components\": [{\"type\": \"Probe\", \"fields\": {\n\n\"count\": \"three\"}}]}",
+                 "Probe.count", 4},
+        BadScene{"floatForInt", "{\"name\": \"X\", \"components\": [{\"type\": \"Probe\", \"fields\": {\"count\": 1.5}}]}",
+                 "Probe.count", 2},
+        BadScene{"danglingId", "{\"name\": \"X\", \"components\": [{\"type\": \"Probe\", \"fields\": {\"target\": \"#ghost\"}}]}",
+                 "no object with id \"ghost\"", 2},
+        BadScene{"missingTemplate", "{\"name\": \"X\", \"components\": [{\"type\": \"Probe\", \"fields\": {\"target\": \"@Ghost\"}}]}",
+                 "no template \"Ghost\"", 2},
+        BadScene{"templatePath", "{\"name\": \"X\", \"components\": [{\"type\": \"Probe\", \"fields\": {\"target\": \"@../x\"}}]}",
+                 "not a template name", 2},
+        BadScene{"duplicateId", "{\"id\": \"a\", \"name\": \"X\"},\n{\"id\": \"a\", \"name\": \"Y\"}", "used twice", 3},
+        BadScene{"unknownKey", "{\"name\": \"X\", \"postion\": [0, 0, 0]}", "unknown key \"postion\"", 2},
+        BadScene{"badVector", "{\"name\": \"X\", \"position\": [0, 0]}", "\"position\" must be", 2},
+        BadScene{"unknownLayer", "{\"name\": \"X\", \"layer\": \"Lava\"}", "unknown layer", 2},
+        BadScene{"badChild", "{\"name\": \"X\", \"children\": [\n{\"name\": 5}]}", "\"name\" must be a string", 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneFiles, MissingSceneAndBadNamesAreRefused) {
+    EXPECT_NE(loadError("Nowhere").find("there is no scene"), std::string::npos);
+    EXPECT_FALSE(library.exists("../scenes/Good"));
+    EXPECT_FALSE(library.exists("/etc/passwd"));
+    write("scenes/Other.json", R"({"scene": "Different", "objects": []})");
+    EXPECT_NE(loadError("Other").find("names the scene \"Different\""), std::string::npos);
+}
+
+TEST_F(SceneFiles, TemplatesLoadOnceStayDormantAndCopyAsClones) {
+    write("templates/Enemy.json", R"({"template": "Enemy", "object": {
+        "id": "root", "name": "Enemy", "tag": "Enemy",
+        "components": [{"type": "Probe", "fields": {"count": 9, "target": "#gun"}}],
+        "children": [{"id": "gun", "name": "Gun"}]}})");
+    write("scenes/Spawner.json", R"({"scene": "Spawner", "objects": [
+        {"name": "S", "components": [{"type": "Probe", "fields": {"target": "@Enemy"}}]},
+        {"name": "T", "components": [{"type": "Probe", "fields": {"target": "@Enemy"}}]}]})");
+    ASSERT_TRUE(engine.scenes().loadNow("Spawner"));
+    World& w = engine.world();
+    Probe* s = w.find("S")->getComponent<Probe>();
+    Probe* t = w.find("T")->getComponent<Probe>();
+    ASSERT_NE(s->target.get(), nullptr);
+    EXPECT_EQ(s->target.get(), t->target.get()) << "one template, loaded once";
+    GameObject& tmpl = *s->target;
+    EXPECT_TRUE(tmpl.isTemplate());
+    EXPECT_FALSE(tmpl.activeInHierarchy());
+    EXPECT_EQ(w.findWithTag("Enemy"), nullptr) << "a template is not part of the scene";
+    EXPECT_EQ(Probe::lives, 2) << "the template's probe never ran";
+
+    GameObject& copy = w.instantiate(tmpl, Vec3(5, 0, 0), Quat(1, 0, 0, 0));
+    EXPECT_EQ(copy.name(), "Enemy(Clone)");
+    EXPECT_EQ(w.findWithTag("Enemy"), &copy);
+    Probe* cp = copy.getComponent<Probe>();
+    EXPECT_EQ(cp->count, 9);
+    ASSERT_NE(cp->target.get(), nullptr);
+    EXPECT_EQ(cp->target->transform().parent(), &copy.transform()) << "the copy points at its own gun";
+}
+
+TEST_F(SceneFiles, TemplateThatContainsItselfIsRefused) {
+    write("templates/Loop.json", R"({"template": "Loop", "object": {"name": "L",
+        "components": [{"type": "Probe", "fields": {"target": "@Loop"}}]}})");
+    write("scenes/UsesLoop.json", R"({"scene": "UsesLoop", "objects": [
+        {"name": "S", "components": [{"type": "Probe", "fields": {"target": "@Loop"}}]}]})");
+    EXPECT_NE(loadError("UsesLoop").find("refers to itself"), std::string::npos);
+}
+
+TEST(ContentPaths, StayInsideTheContentFolder) {
+    std::string error;
+    EXPECT_TRUE(contentPath("sounds/laser.wav", error));
+    for (const char* bad : {"", "/etc/passwd", "../secret", "sounds/../../x"}) {
+        error.clear();
+        EXPECT_FALSE(contentPath(bad, error)) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+    }
+}

@@ -1,0 +1,156 @@
+// The program itself, run headless the way scene tests and tools run it.
+#include "platform/core/Json.h"
+#include "support/GameFixture.h"
+
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace kz;
+using kz::test::TempDir;
+
+namespace {
+
+struct GameRun {
+    int exitCode = -1;
+    std::vector<Json> trace;
+    Json dump;
+    std::string errors;  // stderr
+
+    std::vector<Json> events(const std::string& kind) const {
+        std::vector<Json> out;
+        for (const auto& e : trace)
+            if (e["event"] == kind) out.push_back(e);
+        return out;
+    }
+    std::vector<std::string> scenes() const {
+        std::vector<std::string> out;
+        for (const auto& e : events("sceneLoaded")) out.push_back(e["scene"]);
+        return out;
+    }
+};
+
+// Runs the game without a shell (arguments go straight to the program).
+GameRun runGame(const TempDir& dir, std::vector<std::string> args) {
+    const auto trace = dir.path() / "trace.jsonl";
+    const auto dump = dir.path() / "dump.json";
+    const auto err = dir.path() / "stderr.txt";
+    std::filesystem::remove(trace);
+    std::filesystem::remove(dump);
+    args.insert(args.begin(), {KOZMIK_EXE, "--headless", "--data-dir", (dir.path() / "data").string(), "--trace",
+                               trace.string(), "--dump", dump.string()});
+    pid_t pid = fork();
+    if (pid == 0) {
+        FILE* e = std::freopen(err.c_str(), "w", stderr);
+        (void)e;
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(KOZMIK_EXE, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    GameRun r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream t(trace);
+    for (std::string line; std::getline(t, line);) r.trace.push_back(Json::parse(line));
+    std::ifstream d(dump);
+    if (d) r.dump = Json::parse(d);
+    std::ifstream e(err);
+    r.errors.assign(std::istreambuf_iterator<char>(e), {});
+    return r;
+}
+
+double sceneTime(const GameRun& r, const std::string& scene) {
+    for (const auto& e : r.events("sceneLoaded"))
+        if (e["scene"] == scene) return e["time"].get<double>();
+    return -1;
+}
+
+}  // namespace
+
+TEST(HeadlessRun, AFirstStartGoesFromTheAssetStageThroughSplashToTheIntro) {
+    TempDir dir;
+    GameRun r = runGame(dir, {"--seconds", "12"});
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    const std::vector<std::string> expected = {"AssetLoading", "Download", "Splash", "ToHelicopter"};
+    EXPECT_EQ(r.scenes(), expected);
+    const double wait = sceneTime(r, "ToHelicopter") - sceneTime(r, "Splash");
+    EXPECT_NEAR(wait, 4.0, 1.5 / 60) << "the splash screen shows for 4 s";
+    EXPECT_TRUE(r.events("settingsWrite").empty()) << "nothing is written before the main menu";
+    EXPECT_NEAR(r.dump["unscaledTime"].get<double>(), 12.0, 1e-6);
+    EXPECT_EQ(r.dump["scene"], "ToHelicopter");
+    // Each trace line carries its frame and times.
+    for (const auto& e : r.trace) ASSERT_TRUE(e.contains("frame") && e.contains("time") && e.contains("unscaledTime"));
+}
+
+TEST(HeadlessRun, AfterTheRocketLaunchTheRoadGoesToTheMainMenuAndWritesTheDefaults) {
+    TempDir dir;
+    GameRun r = runGame(dir, {"--seconds", "12", "--set-int", "RocketLaunched=1"});
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    const std::vector<std::string> expected = {"AssetLoading", "Download", "Splash", "MainMenu"};
+    EXPECT_EQ(r.scenes(), expected);
+    std::vector<std::string> keys;
+    for (const auto& w : r.events("settingsWrite")) keys.push_back(w["key"]);
+    const std::vector<std::string> order = {"HasPlayed",       "MevcutGemi",      "ship1",
+                                            "Gemi2",           "Gemi3",           "Mission1Gecildi",
+                                            "Mission2Gecildi", "Mission3Gecildi", "Mission4Gecildi"};
+    EXPECT_EQ(keys, order);
+    EXPECT_EQ(r.dump["settings"]["HasPlayed"]["value"], 1);
+    EXPECT_EQ(r.dump["settings"]["RocketLaunched"]["value"], 1);
+
+    // The next start keeps the progress: no first-run block again.
+    GameRun again = runGame(dir, {"--seconds", "6"});
+    ASSERT_EQ(again.exitCode, 0) << again.errors;
+    EXPECT_TRUE(again.events("settingsWrite").empty());
+    EXPECT_EQ(again.dump["scene"], "MainMenu");
+}
+
+TEST(HeadlessRun, DumpShowsObjectsComponentsFieldsAndClassValues) {
+    TempDir dir;
+    std::ofstream(dir.path() / "in.json") << R"({"events": [{"at": 0.5, "do": "keyPress", "key": "Escape"}]})";
+    GameRun r = runGame(dir, {"--scene", "MainMenu", "--frames", "60", "--input", (dir.path() / "in.json").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    EXPECT_EQ(r.dump["frame"], 60);
+    EXPECT_EQ(r.dump["classValues"]["ApplicationManager"]["pencere"], true);
+    const Json* app = nullptr;
+    const Json* dialog = nullptr;
+    const Json* room = nullptr;
+    for (const auto& o : r.dump["objects"]) {
+        if (o["path"] == "ApplicationManager") app = &o;
+        if (o["path"] == "Canvas/QuitDialog") dialog = &o;
+        if (o["path"] == "Canvas/ShowRoom") room = &o;
+    }
+    ASSERT_TRUE(app && dialog && room);
+    EXPECT_EQ((*dialog)["active"], true);
+    EXPECT_EQ((*room)["localPosition"], Json::array({0.0, 500.0, 0.0}));
+    const Json& fields = (*app)["components"][0]["fields"];
+    EXPECT_EQ((*app)["components"][0]["type"], "ApplicationManager");
+    EXPECT_EQ(fields["cıkış"], "Canvas/QuitDialog") << "references show as object paths";
+    EXPECT_EQ(fields["menuManager"], "MenuManager");
+}
+
+TEST(HeadlessRun, BadInvocationsFailWithAClearMessage) {
+    TempDir dir;
+    std::ofstream(dir.path() / "bad.json") << "{\"events\": [\n{\"at\": 1, \"do\": \"fly\"}]}";
+    std::ofstream(dir.path() / "ghost.json")
+        << R"({"events": [{"at": 0.1, "do": "click", "object": "NoSuchButton"}]})";
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* message;
+    } cases[] = {
+        {{"--warp"}, 2, "unknown flag \"--warp\""},
+        {{"--scene", "Mission9"}, 2, "there is no scene \"Mission9\""},
+        {{"--input", (dir.path() / "missing.json").string()}, 2, "cannot open the input script"},
+        {{"--input", (dir.path() / "bad.json").string()}, 2, "bad.json:2: event 0: unknown event \"fly\""},
+        {{"--scene", "Splash", "--seconds", "1", "--input", (dir.path() / "ghost.json").string()}, 1,
+         "no object \"NoSuchButton\""},
+    };
+    for (const auto& c : cases) {
+        GameRun r = runGame(dir, c.args);
+        EXPECT_EQ(r.exitCode, c.code) << c.args[0] << ": " << r.errors;
+        EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
+    }
+}
