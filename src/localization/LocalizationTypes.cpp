@@ -1,0 +1,15 @@
+#include "localization/LocalizationTypes.h"
+
+#include "localization/LocalizationManager.h"
+#include "localization/LocalizationUIText.h"
+#include "localization/LocalizationUITextPro.h"
+
+namespace kz {
+
+void registerLocalizationTypes() {
+    registry().add<LocalizationManager>("LocalizationManager");
+    registry().add<LocalizationUIText>("LocalizationUIText");
+    registry().add<LocalizationUITextPro>("LocalizationUITextPro");
+}
+
+}  // namespace kz

@@ -1,0 +1,28 @@
+#pragma once
+// The device's system language (an application service).
+//
+// systemLanguage() answers with a lower-case ISO 639-1 code ("tr", "en", "de", ...):
+//   1. the override, when one is set (the runner's --lang flag, tests);
+//   2. else the first non-empty of the POSIX locale variables LC_ALL, LC_MESSAGES, LANG, in that
+//      order of precedence (so LC_ALL=C hides LANG=tr_TR.UTF-8, as it does for every program);
+//   3. "en" when that value names no language ("C", "POSIX", unset, or not a locale name).
+// On Android the platform port replaces step 2 with the device locale.
+#include <string>
+#include <string_view>
+
+namespace kz::app {
+
+std::string systemLanguage();
+
+// Sets the language that systemLanguage() reports, as a code or a locale name ("tr", "TR",
+// "tr_TR.UTF-8", "tr-TR"); it is normalised like the locale variables. An empty text removes
+// the override. A text that names no language logs a warning and makes the language "en".
+void setSystemLanguageOverride(std::string language);
+void clearSystemLanguageOverride();
+bool hasSystemLanguageOverride();
+
+// The language code of one locale name, or "" when it names none: "tr_TR.UTF-8" -> "tr",
+// "en-US" -> "en", "de" -> "de", "tur" -> "tr", "C" / "POSIX" / "C.UTF-8" / "" -> "".
+std::string languageFromLocale(std::string_view locale);
+
+}  // namespace kz::app

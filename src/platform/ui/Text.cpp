@@ -1,0 +1,44 @@
+#include "platform/ui/Text.h"
+
+#include <array>
+
+namespace kz {
+
+namespace {
+constexpr std::array<std::string_view, 9> kAlignmentNames = {
+    "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+    "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight",
+};
+}  // namespace
+
+std::string_view toString(TextAlignment a) {
+    auto i = static_cast<size_t>(a);
+    return i < kAlignmentNames.size() ? kAlignmentNames[i] : std::string_view("UpperLeft");
+}
+
+bool parseTextAlignment(std::string_view name, TextAlignment& out) {
+    for (size_t i = 0; i < kAlignmentNames.size(); ++i)
+        if (kAlignmentNames[i] == name) {
+            out = static_cast<TextAlignment>(i);
+            return true;
+        }
+    return false;
+}
+
+bool FieldTraits<TextAlignment>::fromJson(TextAlignment& v, const Json& j, LoadContext&, std::string& e) {
+    if (!j.is_string()) return fieldio::fail(e, "an alignment name such as \"MiddleCenter\"", j);
+    if (parseTextAlignment(j.get<std::string>(), v)) return true;
+    e = "unknown alignment \"" + j.get<std::string>() +
+        "\" (one of UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, "
+        "LowerCenter, LowerRight)";
+    return false;
+}
+
+void Text::reflect(TypeBuilder<Text>& t) { reflectLabel(t); }
+
+void RichText::reflect(TypeBuilder<RichText>& t) {
+    reflectLabel(t);
+    t.field("richText", &RichText::richText);
+}
+
+}  // namespace kz
