@@ -22,6 +22,10 @@ inline bool runsCallbacks(const Component* c) { return c->runsCallbacks(); }
 Engine::Engine() : scheduler_(time_), scenes_(world_) {
     world_.setScheduler(&scheduler_);
     world_.setClock(&time_);
+    // Systems hear of every unload, in the frame or by loadNow between frames.
+    scenes_.onUnloading = [this] {
+        for (EngineSystem* s : systems_) s->sceneUnloading();
+    };
     previous_ = currentEngine;
     currentEngine = this;
 }
@@ -116,12 +120,7 @@ void Engine::frame(double unscaledDt) {
 
     // 7. deferred destructions; a requested scene load takes effect here
     world_.processDestructions(time_.time + kTimeSlack);
-    if (scenes_.hasPending()) {
-        scenes_.onUnloading = [this] {
-            for (EngineSystem* s : systems_) s->sceneUnloading();
-        };
-        scenes_.applyPending(time_.frameCount);
-    }
+    if (scenes_.hasPending()) scenes_.applyPending(time_.frameCount);
     for (EngineSystem* s : systems_) s->endOfFrame();
 }
 

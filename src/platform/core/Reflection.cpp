@@ -48,10 +48,10 @@ std::string describe(const Arg& a) {
 namespace fieldio {
 bool floats(const Json& j, float* out, size_t n, std::string& err, const char* want) {
     if (!j.is_array() || j.size() != n) return fail(err, want, j);
-    for (size_t i = 0; i < n; ++i) {
+    // Check every item before writing any: a failed set leaves the value as it was.
+    for (size_t i = 0; i < n; ++i)
         if (!j[i].is_number()) return fail(err, want, j[i]);
-        out[i] = j[i].get<float>();
-    }
+    for (size_t i = 0; i < n; ++i) out[i] = j[i].get<float>();
     return true;
 }
 }  // namespace fieldio

@@ -14,6 +14,8 @@ unsigned long long globalStamp = 0;
 
 void Transform::changed() { stamp_ = ++globalStamp; }
 
+unsigned long long Transform::latestChangeStamp() { return globalStamp; }
+
 unsigned long long Transform::changeStamp() const {
     unsigned long long s = stamp_;
     for (Transform* p = parent_; p; p = p->parent_) s = std::max(s, p->stamp_);

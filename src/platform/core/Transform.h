@@ -75,6 +75,8 @@ public:
 
     // Bumped on every change of this transform or of any parent; physics uses it to notice moves.
     unsigned long long changeStamp() const;
+    // The stamp of the latest change of any transform: unchanged means nothing moved anywhere.
+    static unsigned long long latestChangeStamp();
 
 private:
     void changed();

@@ -10,6 +10,13 @@ namespace kz {
 
 namespace {
 void eraseFrom(std::vector<GameObject*>& v, GameObject* go) { std::erase(v, go); }
+// Buckets of the name and tag indices are kept in creation (id) order, whatever order the
+// objects were registered or renamed in.
+void insertById(std::vector<GameObject*>& bucket, GameObject* go) {
+    bucket.insert(std::upper_bound(bucket.begin(), bucket.end(), go,
+                                   [](GameObject* a, GameObject* b) { return a->id() < b->id(); }),
+                  go);
+}
 
 // Pre-order walk of a tree; the callback may not change the tree's shape.
 template <typename F>
@@ -44,8 +51,8 @@ void World::registerTree(GameObject& go, Scene* scene) {
         g.registered_ = true;
         g.scene_ = scene;
         objects_.push_back(&g);
-        byName_[g.name()].push_back(&g);
-        byTag_[g.tag()].push_back(&g);
+        insertById(byName_[g.name()], &g);
+        insertById(byTag_[g.tag()], &g);
         for (size_t i = 0; i < g.components_.size(); ++i) onComponentAdded(*g.components_[i]);
     });
 }
@@ -159,10 +166,7 @@ void World::onRenamed(GameObject& go, const std::string& oldName) {
         if (it->second.empty()) byName_.erase(it);
     }
     // Keep creation order inside the bucket.
-    auto& bucket = byName_[go.name()];
-    bucket.insert(std::upper_bound(bucket.begin(), bucket.end(), &go,
-                                   [](GameObject* a, GameObject* b) { return a->id() < b->id(); }),
-                  &go);
+    insertById(byName_[go.name()], &go);
 }
 
 void World::onRetagged(GameObject& go, const std::string& oldTag) {
@@ -171,10 +175,7 @@ void World::onRetagged(GameObject& go, const std::string& oldTag) {
         eraseFrom(it->second, &go);
         if (it->second.empty()) byTag_.erase(it);
     }
-    auto& bucket = byTag_[go.tag()];
-    bucket.insert(std::upper_bound(bucket.begin(), bucket.end(), &go,
-                                   [](GameObject* a, GameObject* b) { return a->id() < b->id(); }),
-                  &go);
+    insertById(byTag_[go.tag()], &go);
 }
 
 GameObject* World::find(std::string_view nameOrPath) const {
@@ -395,6 +396,9 @@ void World::dontDestroyOnLoad(GameObject& go) {
 void World::replaceActiveScene(std::string name) {
     for (GameObject* r : roots(activeScene_.get()))
         if (r->alive()) destroyNow(*r);
+    // The old scene leaves the object list at once (the other lists are compacted at the end
+    // of the frame), so objects() holds only live objects right after a load.
+    std::erase_if(objects_, [](GameObject* g) { return !g->alive(); });
     activeScene_->name = std::move(name);
 }
 

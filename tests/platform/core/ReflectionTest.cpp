@@ -1,0 +1,448 @@
+// The reflection registry (fields in declaration order, operations with none or one argument,
+// class-wide values, base classes) and named messages to an object and upwards.
+#include "CoreTestSupport.h"
+
+#include "platform/core/FieldTraits.h"
+#include "platform/core/Messages.h"
+
+#include <limits>
+#include <tuple>
+
+namespace kztest {
+namespace {
+
+using kz::GameObject;
+using kz::Json;
+using kz::Ref;
+
+struct Gun : kz::Component {
+    float damage = 10;
+    int ammo = 30;
+    bool automatic = false;
+    std::string label = "gun";
+    kz::Vec3 offset{0, 0, 1};
+    kz::Color tint;
+    Ref<GameObject> target;
+    Ref<Gun> buddy;
+    std::vector<float> spread;
+    float heat = 0;  // working state
+    int shots = 0;
+
+    static int fired;
+    static float globalHeat;
+
+    void Fire() {
+        ++shots;
+        ++fired;
+    }
+    void AddHeat(float h) { heat += h; }
+    void SetAmmo(int a) { ammo = a; }
+    void SetLabel(const std::string& s) { label = s; }
+    void Arm(bool on) { automatic = on; }
+    void Aim(GameObject* g) { target = g; }
+
+    static void reflect(kz::TypeBuilder<Gun>& t) {
+        t.field("damage", &Gun::damage)
+            .field("ammo", &Gun::ammo)
+            .field("automatic", &Gun::automatic)
+            .field("label", &Gun::label)
+            .field("offset", &Gun::offset)
+            .field("tint", &Gun::tint)
+            .field("target", &Gun::target)
+            .field("buddy", &Gun::buddy)
+            .field("spread", &Gun::spread)
+            .state("heat", &Gun::heat)
+            .state("shots", &Gun::shots)
+            .op("Fire", &Gun::Fire)
+            .op("AddHeat", &Gun::AddHeat)
+            .op("SetAmmo", &Gun::SetAmmo)
+            .op("SetLabel", &Gun::SetLabel)
+            .op("Arm", &Gun::Arm)
+            .op("Aim", &Gun::Aim)
+            .classWide("fired", &Gun::fired)
+            .classWide("globalHeat", &Gun::globalHeat);
+    }
+};
+int Gun::fired = 0;
+float Gun::globalHeat = 0;
+
+struct HeavyGun : Gun {
+    float weight = 80;
+    void Brace() {}
+    static void reflect(kz::TypeBuilder<HeavyGun>& t) {
+        t.base<Gun>().field("weight", &HeavyGun::weight).op("Brace", &HeavyGun::Brace);
+    }
+};
+
+// Receivers of named messages.
+struct Health : kz::Component {
+    float hp = 100;
+    int pings = 0;
+    void ChangeHealth2(float d) {
+        hp -= d;
+        note(gameObject().name(), "Health.ChangeHealth2");
+    }
+    void Ping() {
+        ++pings;
+        note(gameObject().name(), "Health.Ping");
+    }
+    static void reflect(kz::TypeBuilder<Health>& t) {
+        t.field("hp", &Health::hp).op("ChangeHealth2", &Health::ChangeHealth2).op("Ping", &Health::Ping);
+    }
+};
+struct Shield : kz::Component {
+    float absorbed = 0;
+    void ChangeHealth2(float d) {
+        absorbed += d;
+        note(gameObject().name(), "Shield.ChangeHealth2");
+    }
+    static void reflect(kz::TypeBuilder<Shield>& t) { t.op("ChangeHealth2", &Shield::ChangeHealth2); }
+};
+struct Bystander : kz::Component {};
+
+const bool kRegistered = [] {
+    kz::registry().add<Gun>("Gun");
+    kz::registry().add<HeavyGun>("HeavyGun");
+    kz::registry().add<Health>("Health");
+    kz::registry().add<Shield>("Shield");
+    kz::registry().add<Bystander>("Bystander");
+    return true;
+}();
+
+std::vector<std::string> fieldNames(const kz::TypeInfo& t) {
+    std::vector<std::string> out;
+    for (auto& f : t.fields) out.push_back(f.name);
+    return out;
+}
+
+// ------------------------------------------------------------------ registry
+
+TEST(Reflection, TypesListFieldsInDeclarationOrderWithKindsAndRoles) {
+    const kz::TypeInfo* t = kz::registry().find("Gun");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t, kz::registry().of<Gun>());
+    EXPECT_EQ(t->name, "Gun");
+    EXPECT_EQ(kz::registry().find("NoSuchType"), nullptr);
+
+    struct F {
+        const char* name;
+        const char* kind;
+        bool configured;
+    };
+    const std::vector<F> expected = {{"damage", "float", true},   {"ammo", "int", true},
+                                     {"automatic", "bool", true}, {"label", "string", true},
+                                     {"offset", "vec3", true},    {"tint", "color", true},
+                                     {"target", "object", true},  {"buddy", "component", true},
+                                     {"spread", "list of float", true}, {"heat", "float", false},
+                                     {"shots", "int", false}};
+    ASSERT_EQ(t->fields.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(t->fields[i].name, expected[i].name);
+        EXPECT_EQ(t->fields[i].kind, expected[i].kind);
+        EXPECT_EQ(t->fields[i].configured, expected[i].configured);
+    }
+    EXPECT_EQ(t->field("heat"), &t->fields[9]);
+    EXPECT_EQ(t->field("nope"), nullptr);
+
+    // Operations: name, number of arguments and argument kind.
+    std::vector<std::tuple<std::string, int, std::string>> ops;
+    for (auto& o : t->ops) ops.emplace_back(o.name, o.arity, o.argKind);
+    EXPECT_EQ(ops, (std::vector<std::tuple<std::string, int, std::string>>{{"Fire", 0, ""},
+                                                                           {"AddHeat", 1, "float"},
+                                                                           {"SetAmmo", 1, "int"},
+                                                                           {"SetLabel", 1, "string"},
+                                                                           {"Arm", 1, "bool"},
+                                                                           {"Aim", 1, "object"}}));
+
+    // A registered base class comes first.
+    const kz::TypeInfo* h = kz::registry().of<HeavyGun>();
+    ASSERT_NE(h, nullptr);
+    std::vector<std::string> names = fieldNames(*t);
+    names.push_back("weight");
+    EXPECT_EQ(fieldNames(*h), names);
+    EXPECT_NE(h->op("Fire"), nullptr);
+    EXPECT_NE(h->op("Brace"), nullptr);
+    EXPECT_EQ(t->op("Brace"), nullptr);
+
+    // The factory makes a fresh component with the constructor defaults.
+    auto made = t->create();
+    ASSERT_NE(dynamic_cast<Gun*>(made.get()), nullptr);
+    EXPECT_EQ(static_cast<Gun*>(made.get())->ammo, 30);
+
+    // The registry notices which callbacks a type overrides.
+    EXPECT_EQ(kz::registry().of<Rec>()->callbacks,
+              kz::kOnFrame | kz::kOnPhysicsStep | kz::kOnAfterFrame | kz::kOnOverlay);
+    EXPECT_EQ(kz::registry().of<Life>()->callbacks, kz::kOnFrame | kz::kOnAfterFrame);
+    EXPECT_EQ(t->callbacks, 0u);
+}
+
+TEST_F(CoreTest, FieldsReadAndWriteJsonWithClearErrors) {
+    GameObject& go = make("Turret");
+    Gun* g = go.addComponent<Gun>();
+    GameObject& other = make("Other");
+    const kz::TypeInfo& t = g->type();
+
+    // Reads, as the state dump shows them.
+    g->heat = 2.5f;
+    g->target = &other;
+    g->spread = {1, 2};
+    Json dump = Json::object();
+    for (auto& f : t.fields) dump[f.name] = f.get(*g);
+    EXPECT_EQ(dump.dump(),
+              R"({"damage":10.0,"ammo":30,"automatic":false,"label":"gun","offset":[0.0,0.0,1.0],)"
+              R"("tint":[1.0,1.0,1.0,1.0],"target":"Other","buddy":null,"spread":[1.0,2.0],"heat":2.5,"shots":0})");
+
+    struct Case {
+        const char* field;
+        Json value;
+        bool ok;
+        const char* error;  // fragment
+    };
+    const std::vector<Case> cases = {
+        {"damage", 12.5, true, ""},
+        {"damage", 3, true, ""},  // an integer is a number
+        {"damage", "fast", false, "expected a number, got a string"},
+        {"ammo", 7, true, ""},
+        {"ammo", 7.5, false, "expected an integer, got a number"},
+        {"ammo", 1LL << 40, false, "is out of range"},
+        {"automatic", true, true, ""},
+        {"automatic", 1, false, "expected true or false, got an integer"},
+        {"label", "heavy", true, ""},
+        {"label", Json::array(), false, "expected a string, got a list"},
+        {"offset", Json::array({1, 2, 3}), true, ""},
+        {"offset", Json::array({1, 2}), false, "expected a list of 3 numbers"},
+        {"offset", Json::array({5, "x", 7}), false, "expected a list of 3 numbers, got a string"},
+        {"tint", "#FF000080", true, ""},
+        {"tint", "red", false, "expected a colour"},
+        {"spread", Json::array({0.5, 0.25}), true, ""},
+        {"spread", Json::array({0.5, "x"}), false, "item 1: expected a number, got a string"},
+        {"target", nullptr, true, ""},
+        {"target", "#3", false, "object references cannot be set here"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.field << " = " << c.value.dump());
+        const kz::FieldInfo* f = t.field(c.field);
+        ASSERT_NE(f, nullptr);
+        Json before = f->get(*g);
+        kz::LoadContext ctx;
+        std::string err;
+        EXPECT_EQ(f->set(*g, c.value, ctx, err), c.ok) << err;
+        if (c.ok) {
+            EXPECT_TRUE(err.empty());
+        } else {
+            EXPECT_NE(err.find(c.error), std::string::npos) << err;
+            EXPECT_EQ(f->get(*g), before) << "a failed set leaves the field as it was";
+        }
+    }
+    EXPECT_EQ(g->damage, 3.f);
+    EXPECT_EQ(g->ammo, 7);
+    EXPECT_TRUE(g->automatic);
+    EXPECT_EQ(g->label, "heavy");
+    EXPECT_EQ(g->offset, kz::Vec3(1, 2, 3));
+    EXPECT_NEAR(g->tint.a, 128 / 255.f, 1e-6);
+    EXPECT_EQ(g->tint.r, 1.f);
+    EXPECT_EQ(g->spread, (std::vector<float>{0.5f, 0.25f}));
+    EXPECT_FALSE(g->target);
+
+    // References resolve through the load context; a component reference takes the first of its type.
+    GameObject& holder = make("Holder");
+    Gun* hg = holder.addComponent<Gun>();
+    kz::LoadContext ctx;
+    ctx.resolveObject = [&](std::string_view ref, std::string& e) -> GameObject* {
+        if (ref == "#holder") return &holder;
+        if (ref == "#other") return &other;
+        e = "unknown reference \"" + std::string(ref) + "\"";
+        return nullptr;
+    };
+    std::string err;
+    EXPECT_TRUE(t.field("target")->set(*g, "#other", ctx, err));
+    EXPECT_EQ(g->target.get(), &other);
+    EXPECT_TRUE(t.field("buddy")->set(*g, "#holder", ctx, err));
+    EXPECT_EQ(g->buddy.get(), hg);
+    EXPECT_FALSE(t.field("buddy")->set(*g, "#other", ctx, err));
+    EXPECT_EQ(err, "object \"#other\" has no Gun component");
+    EXPECT_FALSE(t.field("target")->set(*g, "#ghost", ctx, err));
+    EXPECT_EQ(err, "unknown reference \"#ghost\"");
+    EXPECT_EQ(t.field("buddy")->get(*g), "Holder");
+}
+
+TEST_F(CoreTest, OperationsCallWithNoneOrOneArgumentAndReportWrongKinds) {
+    GameObject& go = make("Turret");
+    GameObject& aim = make("AimHere");
+    Gun* g = go.addComponent<Gun>();
+    Gun::fired = 0;
+
+    struct Case {
+        const char* op;
+        kz::Arg arg;
+        bool ok;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"Fire", {}, true, ""},
+        {"AddHeat", 1.5f, true, ""},
+        {"AddHeat", 2, true, ""},  // an int serves a float
+        {"SetAmmo", 12, true, ""},
+        {"SetAmmo", 3.9f, true, ""},  // a float serves an int, truncated
+        {"SetLabel", std::string("x"), true, ""},
+        {"Arm", true, true, ""},
+        {"Aim", &aim, true, ""},
+        {"Fire", 1, false, "operation \"Fire\" takes no argument"},
+        {"AddHeat", {}, false, "operation \"AddHeat\" needs a float argument"},
+        {"AddHeat", std::string("hot"), false, "operation \"AddHeat\" wants a float argument, got string \"hot\""},
+        {"SetLabel", 5, false, "operation \"SetLabel\" wants a string argument, got int 5"},
+        {"Arm", 1, false, "operation \"Arm\" wants a bool argument, got int 1"},
+        {"Aim", 1.f, false, "operation \"Aim\" wants a object argument, got float 1.000000"},
+        {"Reload", {}, false, "Gun has no operation \"Reload\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.op << "(" << kz::describe(c.arg) << ")");
+        std::string err;
+        EXPECT_EQ(kz::callOperation(*g, c.op, c.arg, err), c.ok);
+        EXPECT_EQ(err, c.error);
+    }
+    EXPECT_EQ(g->shots, 1);
+    EXPECT_EQ(Gun::fired, 1);
+    EXPECT_FLOAT_EQ(g->heat, 3.5f);
+    EXPECT_EQ(g->ammo, 3);
+    EXPECT_EQ(g->label, "x");
+    EXPECT_TRUE(g->automatic);
+    EXPECT_EQ(g->target.get(), &aim);
+}
+
+TEST(Reflection, ClassWideValuesReadAndWriteTheStatics) {
+    const kz::TypeInfo* t = kz::registry().of<Gun>();
+    ASSERT_EQ(t->classValues.size(), 2u);
+    EXPECT_EQ(t->classValues[0].name, "fired");
+    EXPECT_EQ(t->classValues[1].name, "globalHeat");
+    Gun::fired = 4;
+    EXPECT_EQ(t->classValues[0].get(), 4);
+    std::string err;
+    EXPECT_TRUE(t->classValues[0].set(9, err));
+    EXPECT_EQ(Gun::fired, 9);
+    EXPECT_FALSE(t->classValues[0].set("many", err));
+    EXPECT_EQ(err, "expected an integer, got a string");
+    EXPECT_EQ(Gun::fired, 9);
+    EXPECT_TRUE(t->classValues[1].set(0.5, err));
+    EXPECT_EQ(Gun::globalHeat, 0.5f);
+    Gun::globalHeat = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(t->classValues[1].get().is_null()) << "a non-finite value dumps as null, not as invalid JSON";
+    Gun::globalHeat = 0;
+}
+
+// ------------------------------------------------------------------ messages
+
+TEST_F(CoreTest, SendMessageReachesEveryReceiverOfTheObjectAndNeedsNone) {
+    GameObject& ship = make("Ship");
+    Health* h = ship.addComponent<Health>();
+    Shield* s = ship.addComponent<Shield>();
+    ship.addComponent<Bystander>();
+    GameObject& rock = make("Rock");
+    rock.addComponent<Bystander>();
+
+    struct Case {
+        const char* name;
+        GameObject* target;
+        const char* op;
+        kz::Arg arg;
+        int received;
+        Lines calls;
+        const char* error;  // logged, or "" for none
+    };
+    const std::vector<Case> cases = {
+        {"two receivers, in component order", &ship, "ChangeHealth2", 5.f, 2,
+         {"Ship:Health.ChangeHealth2", "Ship:Shield.ChangeHealth2"}, ""},
+        {"an int argument serves a float operation", &ship, "ChangeHealth2", 1, 2,
+         {"Ship:Health.ChangeHealth2", "Ship:Shield.ChangeHealth2"}, ""},
+        {"a receiver without a parameter ignores the argument", &ship, "Ping", 3.f, 1, {"Ship:Health.Ping"}, ""},
+        {"no receiver is fine", &rock, "ChangeHealth2", 5.f, 0, {}, ""},
+        {"an unknown operation is fine", &ship, "Explode", {}, 0, {}, ""},
+        {"a wrong argument kind is an error, the others still receive", &ship, "ChangeHealth2",
+         std::string("lots"), 0, {},
+         "Message ChangeHealth2 to Health on \"Ship\" failed: operation \"ChangeHealth2\" wants a float argument, "
+         "got string \"lots\""},
+        {"a missing argument is an error", &ship, "ChangeHealth2", {}, 0, {},
+         "Message ChangeHealth2 to Shield on \"Ship\" failed: operation \"ChangeHealth2\" needs a float argument"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        journal().clear();
+        kz::log::Capture cap;
+        EXPECT_EQ(kz::sendMessage(*c.target, c.op, c.arg), c.received);
+        EXPECT_EQ(journal(), c.calls);
+        if (*c.error)
+            EXPECT_TRUE(cap.contains(kz::LogLevel::Error, c.error));
+        else
+            EXPECT_TRUE(cap.lines().empty());
+    }
+    EXPECT_FLOAT_EQ(h->hp, 94);
+    EXPECT_FLOAT_EQ(s->absorbed, 6);
+    EXPECT_EQ(h->pings, 1);
+
+    // An inactive object receives nothing.
+    ship.setActive(false);
+    EXPECT_EQ(kz::sendMessage(ship, "Ping"), 0);
+    ship.setActive(true);
+    // The component form sends to its own object.
+    journal().clear();
+    rock.getComponent<Bystander>()->sendMessage("Ping");
+    h->sendMessage("Ping");
+    EXPECT_EQ(journal(), (Lines{"Ship:Health.Ping"}));
+}
+
+TEST_F(CoreTest, SendMessageUpwardsWalksFromTheObjectToTheRoot) {
+    GameObject& root = make("Root");
+    root.addComponent<Health>();
+    GameObject& mid = make("Mid", &root);
+    mid.addComponent<Bystander>();
+    GameObject& leaf = make("Leaf", &mid);
+    leaf.addComponent<Shield>();
+    leaf.addComponent<Health>();
+
+    struct Case {
+        GameObject* from;
+        const char* op;
+        int received;
+        Lines calls;
+    };
+    const std::vector<Case> cases = {
+        {&leaf, "ChangeHealth2", 3, {"Leaf:Shield.ChangeHealth2", "Leaf:Health.ChangeHealth2", "Root:Health.ChangeHealth2"}},
+        {&mid, "ChangeHealth2", 1, {"Root:Health.ChangeHealth2"}},
+        {&root, "ChangeHealth2", 1, {"Root:Health.ChangeHealth2"}},
+        {&leaf, "Nobody", 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.from->name() << " " << c.op);
+        journal().clear();
+        kz::log::Capture cap;
+        EXPECT_EQ(kz::sendMessageUpwards(*c.from, c.op, 2.f), c.received);
+        EXPECT_EQ(journal(), c.calls);
+        EXPECT_TRUE(cap.lines().empty());
+    }
+    journal().clear();
+    leaf.getComponent<Shield>()->sendMessageUpwards("Ping");
+    EXPECT_EQ(journal(), (Lines{"Leaf:Health.Ping", "Root:Health.Ping"}));
+}
+
+TEST_F(CoreTest, AReceiverMayDestroyTheNextReceiver) {
+    struct Killer : kz::Component {
+        void Hit() {
+            note("Ship", "Killer.Hit");
+            gameObject().world().destroyNow(*gameObject().getComponent<Health>());
+        }
+        static void reflect(kz::TypeBuilder<Killer>& t) { t.op("Hit", &Killer::Hit); }
+    };
+    struct Victim : Health {
+        void Hit() { note("Ship", "Victim.Hit"); }
+        static void reflect(kz::TypeBuilder<Victim>& t) { t.op("Hit", &Victim::Hit); }
+    };
+    GameObject& ship = make("Ship");
+    ship.addComponent<Killer>();
+    ship.addComponent<Victim>();
+    EXPECT_EQ(kz::sendMessage(ship, "Hit"), 1);
+    EXPECT_EQ(journal(), (Lines{"Ship:Killer.Hit"}));
+}
+
+}  // namespace
+}  // namespace kztest
