@@ -16,7 +16,7 @@ constexpr int kMouseButtons = 5;
 
 struct State {
     std::array<bool, kKeys> held{}, down{}, up{};
-    std::array<bool, kMouseButtons> mouseHeld{}, mouseDown{}, mouseUp{};
+    std::array<bool, kMouseButtons> mouseHeld{}, mouseDown{}, mouseUp{}, captured{};
     Vec2 mouse{0, 0};
     Vec2 mouseDelta{0, 0};
     float scroll = 0;
@@ -115,14 +115,30 @@ float Input::getAxis(std::string_view axis) {
     return getAxisRaw(axis);
 }
 
-bool Input::getButton(std::string_view b) { return buttonState(b, st().held, st().mouseHeld); }
-bool Input::getButtonDown(std::string_view b) { return buttonState(b, st().down, st().mouseDown); }
-bool Input::getButtonUp(std::string_view b) { return buttonState(b, st().up, st().mouseUp); }
+namespace {
+// Mouse buttons as game code sees them: without the presses the UI took.
+std::array<bool, kMouseButtons> uncaptured(const std::array<bool, kMouseButtons>& m) {
+    std::array<bool, kMouseButtons> out = m;
+    for (int b = 0; b < kMouseButtons; ++b) out[b] = out[b] && !st().captured[b];
+    return out;
+}
+}  // namespace
+
+bool Input::getButton(std::string_view b) { return buttonState(b, st().held, uncaptured(st().mouseHeld)); }
+bool Input::getButtonDown(std::string_view b) { return buttonState(b, st().down, uncaptured(st().mouseDown)); }
+bool Input::getButtonUp(std::string_view b) { return buttonState(b, st().up, uncaptured(st().mouseUp)); }
 
 Vec2 Input::mousePosition() { return st().mouse; }
-bool Input::getMouseButton(int b) { return b >= 0 && b < kMouseButtons && st().mouseHeld[b]; }
-bool Input::getMouseButtonDown(int b) { return b >= 0 && b < kMouseButtons && st().mouseDown[b]; }
-bool Input::getMouseButtonUp(int b) { return b >= 0 && b < kMouseButtons && st().mouseUp[b]; }
+bool Input::rawMouseButton(int b) { return b >= 0 && b < kMouseButtons && st().mouseHeld[b]; }
+bool Input::rawMouseButtonDown(int b) { return b >= 0 && b < kMouseButtons && st().mouseDown[b]; }
+bool Input::rawMouseButtonUp(int b) { return b >= 0 && b < kMouseButtons && st().mouseUp[b]; }
+bool Input::getMouseButton(int b) { return rawMouseButton(b) && !st().captured[b]; }
+bool Input::getMouseButtonDown(int b) { return rawMouseButtonDown(b) && !st().captured[b]; }
+bool Input::getMouseButtonUp(int b) { return rawMouseButtonUp(b) && !st().captured[b]; }
+void Input::captureMouseButton(int b) {
+    if (b >= 0 && b < kMouseButtons && st().mouseHeld[b]) st().captured[b] = true;
+}
+bool Input::isMouseButtonCaptured(int b) { return b >= 0 && b < kMouseButtons && st().captured[b]; }
 const std::vector<Touch>& Input::touches() { return st().touches; }
 
 bool Input::cursorVisible() { return st().cursorVisible; }
@@ -173,6 +189,9 @@ void Input::newFrame(float dt) {
     s.mouseUp.fill(false);
     s.mouseDelta = {0, 0};
     s.scroll = 0;
+    // A captured press ends with the frame it was released in.
+    for (int b = 0; b < kMouseButtons; ++b)
+        if (!s.mouseHeld[b]) s.captured[b] = false;
     // Key-driven axes move towards their target at 3 units a second and snap back through 0
     // when reversed, so a tap gives a gentle input and a hold reaches full deflection.
     for (const auto& a : kKeyAxes) {

@@ -72,6 +72,16 @@ public:
     static void setMouseButton(int button, bool down);
     static void setTouches(std::vector<Touch> touches);
 
+    // ---- the UI's share of the pointer ----
+    // The UI took this press: game code reads the button as not pressed until it is released,
+    // so a press on a widget does not also fire the gun.
+    static void captureMouseButton(int button);
+    static bool isMouseButtonCaptured(int button);
+    // The button as the player pressed it, captured or not (the UI's own routing reads these).
+    static bool rawMouseButton(int button);
+    static bool rawMouseButtonDown(int button);
+    static bool rawMouseButtonUp(int button);
+
     // Start of the input poll: this frame's edges and deltas start empty.
     static void newFrame(float unscaledDt);
     // Back to nothing pressed (a new run, a test).

@@ -1,12 +1,29 @@
 #include "platform/ui/UiTypes.h"
 
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 
 namespace kz {
 
 void registerUiTypes() {
+    registry().add<RectTransform>("RectTransform");
+    registry().add<Canvas>("Canvas");
+    registry().add<CanvasGroup>("CanvasGroup");
     registry().add<Text>("Text");
     registry().add<RichText>("RichText");
+    registry().add<Image>("Image");
+    registry().add<Button>("Button");
+    registry().add<EventTrigger>("EventTrigger");
+    registry().add<ToggleGroup>("ToggleGroup");
+    registry().add<Toggle>("Toggle");
+    registry().add<Slider>("Slider");
+    registry().add<Dropdown>("Dropdown");
 }
 
 }  // namespace kz

@@ -1,0 +1,48 @@
+#include "GameSetUp.h"
+
+#include "platform/app/Application.h"
+#include "platform/app/SystemLanguage.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
+#include "platform/data/ContentDir.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/render/Window.h"
+#include "platform/runner/InputScript.h"
+#include "platform/ui/UiSystem.h"
+
+namespace kz {
+
+bool setUpGame(Engine& engine, const RunOptions& options, std::vector<std::unique_ptr<EngineSystem>>& systems,
+               std::string& error) {
+    if (!options.lang.empty()) app::setSystemLanguageOverride(options.lang);
+    Application::setDevelopmentBuild(options.devBuild);
+
+    auto physics = std::make_unique<PhysicsSystem>(engine);
+    if (!physics->loadSettings(contentDir() / "physics.json", error)) return false;
+    systems.push_back(std::move(physics));
+
+    if (!options.headless) {
+        std::unique_ptr<Window> window = Window::open(WindowOptions{}, error);
+        if (!window) {
+            error = "the window could not open (" + error + "); run with --headless where there is no display";
+            return false;
+        }
+        if (options.screenshot) window->requestScreenshot(*options.screenshot, options.screenshotAt);
+        systems.push_back(std::move(window));
+    } else if (options.screenshot) {
+        log::warning("--screenshot needs a window; a headless run takes none");
+    }
+
+    AudioOptions audio;
+    audio.headless = options.headless;
+    systems.push_back(AudioSystem::open(audio));
+
+    auto ui = std::make_unique<UiSystem>();
+    InputScript::clickHandler() = [ui = ui.get()](GameObject& element, std::string& err) {
+        return ui->click(element, err);
+    };
+    systems.push_back(std::move(ui));
+    return true;
+}
+
+}  // namespace kz

@@ -1,0 +1,50 @@
+#pragma once
+// Glyphs for the UI's text: a TrueType font rasterised on demand, at the pixel size the text is
+// drawn at, into one shared atlas texture (white with alpha; the label's colour tints it).
+// Fonts are DejaVu Sans and DejaVu Sans Bold, found in the content folder's "fonts" or the
+// system's font folder.
+#include "platform/core/Math.h"
+#include "platform/render/Texture.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kz {
+
+struct Glyph {
+    float advance = 0;       // pixels to the next glyph's origin
+    int width = 0, height = 0;
+    int left = 0, top = 0;   // bitmap offset from the pen: right and up
+    Vec4 uv{0, 0, 0, 0};     // in the atlas (uMin, vMin, uMax, vMax)
+};
+
+class Font {
+public:
+    // The regular or bold face; null (with one error logged) when no font file can be read.
+    static Font* get(bool bold);
+
+    ~Font();
+    const Glyph& glyph(char32_t codepoint, int pixelSize);
+    float lineHeight(int pixelSize);
+    float ascender(int pixelSize);
+    // Uploads glyphs added since the last call and returns the atlas.
+    const TextureRef& atlas();
+
+private:
+    Font() = default;
+    struct Face;
+    bool open(const std::string& file, std::string& error);
+    void clearAtlas();
+
+    std::unique_ptr<Face> face_;
+    std::map<std::uint64_t, Glyph> glyphs_;
+    std::vector<std::uint8_t> pixels_;  // RGBA, rows bottom-up
+    int penX_ = 1, penY_ = 1, rowHeight_ = 0;
+    bool dirty_ = true;
+    TextureRef texture_;
+};
+
+}  // namespace kz

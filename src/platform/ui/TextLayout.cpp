@@ -1,0 +1,223 @@
+#include "platform/ui/TextLayout.h"
+
+#include "platform/ui/Font.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kz {
+
+std::u32string decodeUtf8(std::string_view s) {
+    std::u32string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+        bool ok = len > 0 && i + static_cast<size_t>(len) <= s.size();
+        for (int k = 1; ok && k < len; ++k) {
+            const unsigned char cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+            if ((cc >> 6) != 2) ok = false;
+            else cp = (cp << 6) | (cc & 0x3F);
+        }
+        // Overlong forms and surrogates are not text.
+        if (ok && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+                   (cp >= 0xD800 && cp < 0xE000)))
+            ok = false;
+        if (!ok) {
+            out += U'\uFFFD';
+            ++i;
+            continue;
+        }
+        out += cp;
+        i += static_cast<size_t>(len);
+    }
+    return out;
+}
+
+namespace {
+
+bool parseColor(std::u32string_view v, Color& out) {
+    static const struct {
+        const char32_t* name;
+        Color c;
+    } named[] = {{U"white", {1, 1, 1, 1}},     {U"black", {0, 0, 0, 1}},   {U"red", {1, 0, 0, 1}},
+                 {U"green", {0, 0.5f, 0, 1}}, {U"blue", {0, 0, 1, 1}},    {U"yellow", {1, 0.92f, 0.016f, 1}},
+                 {U"orange", {1, 0.65f, 0, 1}}, {U"cyan", {0, 1, 1, 1}}, {U"grey", {0.5f, 0.5f, 0.5f, 1}}};
+    for (const auto& n : named)
+        if (v == n.name) return out = n.c, true;
+    if (v.empty() || v[0] != U'#' || (v.size() != 7 && v.size() != 9)) return false;
+    float ch[4] = {1, 1, 1, 1};
+    for (size_t k = 0; k + 1 < v.size(); k += 2) {
+        int val = 0;
+        for (size_t d = 1; d <= 2; ++d) {
+            char32_t c = v[k + d];
+            int x = (c >= U'0' && c <= U'9') ? int(c - U'0') : (c >= U'a' && c <= U'f') ? int(c - U'a' + 10)
+                    : (c >= U'A' && c <= U'F') ? int(c - U'A' + 10) : -1;
+            if (x < 0) return false;
+            val = val * 16 + x;
+        }
+        ch[k / 2] = static_cast<float>(val) / 255.f;
+    }
+    out = {ch[0], ch[1], ch[2], ch[3]};
+    return true;
+}
+
+}  // namespace
+
+std::vector<TextRun> parseRichText(std::string_view utf8, bool markup, const Color& color, float size) {
+    std::vector<TextRun> runs;
+    const std::u32string text = decodeUtf8(utf8);
+    struct Style {
+        Color color;
+        float size;
+        bool bold;
+    };
+    std::vector<Style> colors{{color, size, false}}, sizes{{color, size, false}};
+    int bold = 0;
+    Color curColor = color;
+    float curSize = size;
+    std::u32string pending;
+    auto flush = [&] {
+        if (pending.empty()) return;
+        runs.push_back({pending, curColor, curSize, bold > 0});
+        pending.clear();
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (markup && text[i] == U'<') {
+            const size_t close = text.find(U'>', i);
+            if (close != std::u32string::npos) {
+                std::u32string_view tag(text.data() + i + 1, close - i - 1);
+                bool handled = true;
+                Color c;
+                if (tag == U"b") { flush(); ++bold; }
+                else if (tag == U"/b") { flush(); bold = std::max(0, bold - 1); }
+                else if (tag == U"i" || tag == U"/i") { /* drawn upright */ }
+                else if (tag.starts_with(U"color=") && parseColor(tag.substr(6), c)) {
+                    flush();
+                    colors.push_back({curColor, curSize, false});
+                    curColor = c;
+                } else if (tag == U"/color" && colors.size() > 1) {
+                    flush();
+                    curColor = colors.back().color;
+                    colors.pop_back();
+                } else if (tag.starts_with(U"size=")) {
+                    float v = 0;
+                    bool digits = tag.size() > 5;
+                    for (size_t k = 5; k < tag.size(); ++k) {
+                        if (tag[k] < U'0' || tag[k] > U'9') digits = false;
+                        else v = v * 10 + static_cast<float>(tag[k] - U'0');
+                    }
+                    if (digits && v > 0 && v <= 500) {
+                        flush();
+                        sizes.push_back({curColor, curSize, false});
+                        curSize = v;
+                    } else {
+                        handled = false;
+                    }
+                } else if (tag == U"/size" && sizes.size() > 1) {
+                    flush();
+                    curSize = sizes.back().size;
+                    sizes.pop_back();
+                } else {
+                    handled = false;
+                }
+                if (handled) {
+                    i = close;
+                    continue;
+                }
+            }
+        }
+        pending += text[i];
+    }
+    flush();
+    return runs;
+}
+
+namespace {
+struct Placed {
+    char32_t cp;
+    float x;  // pen position within the line, pixels
+    int px;
+    Color color;
+    bool bold;
+    Glyph g;
+};
+struct Line {
+    std::vector<Placed> glyphs;
+    float width = 0;
+    float height = 0;  // tallest size on the line, pixels
+    float ascent = 0;
+};
+}  // namespace
+
+void layoutText(const std::vector<TextRun>& runs, const UiRect& rect, float scale, TextAlignment alignment,
+                std::vector<GlyphQuad>& out) {
+    out.clear();
+    std::vector<Line> lines(1);
+    auto newLine = [&] { lines.emplace_back(); };
+    for (const TextRun& run : runs) {
+        const int px = std::max(1, static_cast<int>(std::lround(run.size * scale)));
+        Font* font = Font::get(run.bold);
+        if (!font) return;
+        for (char32_t cp : run.text) {
+            Line* line = &lines.back();
+            line->height = std::max(line->height, font->lineHeight(px));
+            line->ascent = std::max(line->ascent, font->ascender(px));
+            if (cp == U'\n') {
+                newLine();
+                continue;
+            }
+            Glyph g = font->glyph(cp, px);
+            if (line->width + g.advance > rect.w && line->width > 0 && cp != U' ') {
+                // Wrap: move the last word to a new line when there is a space to break at.
+                size_t breakAt = line->glyphs.size();
+                while (breakAt > 0 && line->glyphs[breakAt - 1].cp != U' ') --breakAt;
+                std::vector<Placed> carry;
+                if (breakAt > 0) carry.assign(line->glyphs.begin() + static_cast<long>(breakAt), line->glyphs.end());
+                if (breakAt > 0) {
+                    line->glyphs.resize(breakAt);
+                    while (!line->glyphs.empty() && line->glyphs.back().cp == U' ') line->glyphs.pop_back();
+                    line->width = line->glyphs.empty() ? 0 : line->glyphs.back().x + line->glyphs.back().g.advance;
+                }
+                const float h = line->height, a = line->ascent;
+                newLine();
+                line = &lines.back();
+                line->height = h;
+                line->ascent = a;
+                const float shift = carry.empty() ? 0 : carry.front().x;
+                for (Placed& p : carry) {
+                    p.x -= shift;
+                    line->glyphs.push_back(p);
+                }
+                line->width = line->glyphs.empty() ? 0 : line->glyphs.back().x + line->glyphs.back().g.advance;
+            }
+            if (cp == U' ' && line->glyphs.empty() && lines.size() > 1) continue;  // no leading space after a wrap
+            line->glyphs.push_back({cp, line->width, px, run.color, run.bold, g});
+            line->width += g.advance;
+        }
+    }
+    float total = 0;
+    for (const Line& l : lines) total += l.height;
+    const int col = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
+    // y of the top of the text block.
+    float top = row == 0 ? rect.y + rect.h : row == 1 ? rect.y + (rect.h + total) * 0.5f : rect.y + total;
+    for (const Line& l : lines) {
+        const float baseline = top - l.ascent;
+        const float x0 = col == 0 ? rect.x : col == 1 ? rect.x + (rect.w - l.width) * 0.5f : rect.x + rect.w - l.width;
+        for (const Placed& p : l.glyphs) {
+            if (p.g.width == 0 || p.g.height == 0) continue;
+            GlyphQuad q;
+            q.rect = {std::round(x0 + p.x + static_cast<float>(p.g.left)),
+                      std::round(baseline + static_cast<float>(p.g.top - p.g.height)), static_cast<float>(p.g.width),
+                      static_cast<float>(p.g.height)};
+            q.uv = p.g.uv;
+            q.color = p.color;
+            q.bold = p.bold;
+            out.push_back(q);
+        }
+        top -= l.height;
+    }
+}
+
+}  // namespace kz

@@ -1,0 +1,89 @@
+#include "platform/ui/UiEvent.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Messages.h"
+
+namespace kz {
+
+namespace {
+Arg argOf(const Json& j) {
+    if (j.is_boolean()) return j.get<bool>();
+    if (j.is_number_integer()) return static_cast<int>(j.get<long long>());
+    if (j.is_number()) return j.get<float>();
+    if (j.is_string()) return j.get<std::string>();
+    return {};
+}
+}  // namespace
+
+void UiCall::run(GameObject& self, const Arg& eventValue) const {
+    GameObject* go = target.get();
+    if (!go) go = &self;  // bound to the widget's own object (or the target is gone)
+    Component* receiver = nullptr;
+    for (const auto& c : go->components()) {
+        if (!c->alive()) continue;
+        if (!component.empty() ? c->type().name == component : c->type().op(operation) != nullptr) {
+            receiver = c.get();
+            break;
+        }
+    }
+    if (!receiver) {
+        log::error("UI call {}{}{} on \"{}\": no such component", component, component.empty() ? "" : ".", operation,
+                   go->name());
+        return;
+    }
+    const OpInfo* op = receiver->type().op(operation);
+    if (!op) {
+        log::error("UI call on \"{}\": {} has no operation \"{}\"", go->name(), receiver->type().name, operation);
+        return;
+    }
+    Arg a;
+    if (op->arity == 1) a = arg.is_null() ? eventValue : argOf(arg);
+    std::string error;
+    if (!callOperation(*receiver, operation, a, error))
+        log::error("UI call {}.{} on \"{}\" failed: {}", receiver->type().name, operation, go->name(), error);
+}
+
+bool FieldTraits<UiCall>::fromJson(UiCall& v, const Json& j, LoadContext& ctx, std::string& e) {
+    if (!j.is_object()) return fieldio::fail(e, "{\"target\", \"component\", \"operation\", \"arg\"}", j);
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "target" && it.key() != "component" && it.key() != "operation" && it.key() != "arg")
+            return e = "unknown key \"" + it.key() + "\" in a bound call", false;
+    if (!j.contains("operation") || !j["operation"].is_string() || j["operation"].get<std::string>().empty())
+        return e = "a bound call needs an \"operation\"", false;
+    UiCall c;
+    c.operation = j["operation"].get<std::string>();
+    if (j.contains("component")) {
+        if (!j["component"].is_string()) return e = "\"component\" is a type name", false;
+        c.component = j["component"].get<std::string>();
+        const TypeInfo* type = registry().find(c.component);
+        if (!type) return e = "unknown component type \"" + c.component + "\"", false;
+        if (!type->op(c.operation)) return e = c.component + " has no operation \"" + c.operation + "\"", false;
+    }
+    if (j.contains("target") && !FieldTraits<Ref<GameObject>>::fromJson(c.target, j["target"], ctx, e)) return false;
+    if (j.contains("arg")) {
+        const Json& a = j["arg"];
+        if (!(a.is_null() || a.is_boolean() || a.is_number() || a.is_string()))
+            return e = "\"arg\" is a number, string or bool", false;
+        c.arg = a;
+    }
+    v = std::move(c);
+    return true;
+}
+
+Json FieldTraits<UiCall>::toJson(const UiCall& v) {
+    Json j = Json::object();
+    j["target"] = FieldTraits<Ref<GameObject>>::toJson(v.target);
+    j["component"] = v.component;
+    j["operation"] = v.operation;
+    j["arg"] = v.arg;
+    return j;
+}
+
+void FieldTraits<UiCall>::copy(UiCall& d, const UiCall& s, CopyContext& ctx) {
+    FieldTraits<Ref<GameObject>>::copy(d.target, s.target, ctx);
+    d.component = s.component;
+    d.operation = s.operation;
+    d.arg = s.arg;
+}
+
+}  // namespace kz

@@ -1,0 +1,53 @@
+#include "platform/ui/UiLayout.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/Canvas.h"
+
+namespace kz {
+
+Canvas* canvasOf(const GameObject& go) {
+    for (const Transform* t = &go.transform(); t; t = t->parent())
+        if (Canvas* c = t->gameObject().getComponent<Canvas>()) return c;
+    return nullptr;
+}
+
+std::optional<UiRect> canvasRectOf(const GameObject& go) {
+    if (Canvas* c = go.getComponent<Canvas>()) return c->rect();
+    const Transform* parent = go.transform().parent();
+    if (!parent) return std::nullopt;
+    std::optional<UiRect> p = canvasRectOf(parent->gameObject());
+    if (!p) return std::nullopt;
+    if (RectTransform* rt = go.getComponent<RectTransform>()) return rt->rectIn(*p);
+    return p;
+}
+
+std::optional<UiRect> screenRectOf(const GameObject& go) {
+    std::optional<UiRect> r = canvasRectOf(go);
+    Canvas* c = canvasOf(go);
+    if (!r || !c) return std::nullopt;
+    const float s = c->scaleFactor();
+    return UiRect{r->x * s, r->y * s, r->w * s, r->h * s};
+}
+
+float groupAlphaOf(const GameObject& go) {
+    float a = 1;
+    for (const Transform* t = &go.transform(); t; t = t->parent()) {
+        const CanvasGroup* g = t->gameObject().getComponent<CanvasGroup>();
+        if (!g) continue;
+        a *= g->alpha;
+        if (g->ignoreParentGroups) break;
+    }
+    return a;
+}
+
+bool blocksRaycasts(const GameObject& go) {
+    for (const Transform* t = &go.transform(); t; t = t->parent()) {
+        const CanvasGroup* g = t->gameObject().getComponent<CanvasGroup>();
+        if (!g) continue;
+        if (!g->blocksRaycasts) return false;
+        if (g->ignoreParentGroups) break;
+    }
+    return true;
+}
+
+}  // namespace kz

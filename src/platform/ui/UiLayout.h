@@ -1,0 +1,25 @@
+#pragma once
+// Where UI elements are on screen. Rectangles come from the canvas down through each
+// RectTransform; an object under a canvas without a RectTransform takes its parent's
+// rectangle. Screen rectangles are pixels, origin bottom-left.
+#include "platform/ui/RectTransform.h"
+
+#include <optional>
+
+namespace kz {
+
+class Canvas;
+class GameObject;
+
+// The nearest canvas at or above the object.
+Canvas* canvasOf(const GameObject& go);
+// The element's rectangle in canvas units, or none when it is not under a canvas.
+std::optional<UiRect> canvasRectOf(const GameObject& go);
+// The same in screen pixels.
+std::optional<UiRect> screenRectOf(const GameObject& go);
+// The alpha of the canvas groups above and at the object, multiplied.
+float groupAlphaOf(const GameObject& go);
+// False when a canvas group at or above it lets pointers through.
+bool blocksRaycasts(const GameObject& go);
+
+}  // namespace kz

@@ -1,0 +1,86 @@
+#pragma once
+// Runs the UI: routes the pointer (mouse and every touch finger) to the top-most element under
+// it, submits the selected element on Return / Space / pad A, and draws every canvas over the
+// 3D view at the start of the overlay pass (components' own overlay drawing comes after, on
+// top). Headless runs route and lay out the same way; only the drawing is skipped.
+#include "platform/core/Engine.h"
+#include "platform/core/Ref.h"
+#include "platform/ui/Pointer.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TextLayout.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kz {
+
+class Canvas;
+class Component;
+class Dropdown;
+class GameObject;
+class Image;
+class TextLabel;
+
+class UiSystem : public EngineSystem {
+public:
+    UiSystem();
+    ~UiSystem() override;
+
+    void pollInput() override;
+    void beginOverlay() override;
+    void sceneUnloading() override;
+
+    // The top-most element under a screen point that takes the pointer, or null.
+    GameObject* hitTest(Vec2 screen) const;
+    // Presses and releases the pointer at the centre of an element over the next two frames,
+    // as a player's tap would; false when the element is not on screen or something else
+    // covers its centre.
+    bool click(GameObject& element, std::string& error);
+
+    static UiSystem* current();
+
+private:
+    struct PointerState {
+        int id = -1;
+        bool down = false;
+        Vec2 position, pressPosition;
+        Ref<Component> pressHandler, clickHandler, dragHandler, hover;
+        Ref<GameObject> pressedObject;
+        Ref<Dropdown> listPressed;
+        int listIndex = -1;
+    };
+    void route(PointerState& p, bool down, bool up, bool held, Vec2 position);
+    void drawTree(GameObject& go, const UiRect& parent, float scale, float alpha, float screenH);
+    void drawImage(const Image& image, const UiRect& rect, float scale, float alpha, float screenH);
+    void drawLabel(const TextLabel& label, const UiRect& rect, float scale, float alpha, float screenH);
+    void collectTargets(GameObject& go, const UiRect& parent, float scale, std::vector<GameObject*>& out,
+                        Vec2 screen) const;
+    Dropdown* openDropdown() const;
+    void sortedCanvases(std::vector<Canvas*>& out) const;
+
+    PointerState mouse_;
+    std::vector<PointerState> touches_;
+    // A scripted tap: pressed in one frame, released in the next.
+    struct PendingTap {
+        Vec2 position;
+        int stage = 0;
+    };
+    std::vector<PendingTap> taps_;
+    mutable std::vector<Canvas*> canvases_;
+    mutable std::vector<GameObject*> targets_;
+    struct CachedText {
+        std::string text;
+        UiRect rect;
+        float scale = 0, size = 0;
+        int alignment = 0;
+        Color color;
+        bool markup = false;
+        long long usedFrame = 0;
+        std::vector<GlyphQuad> quads;
+    };
+    std::map<const TextLabel*, CachedText> textCache_;
+    UiSystem* previous_ = nullptr;
+};
+
+}  // namespace kz
