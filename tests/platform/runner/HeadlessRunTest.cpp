@@ -1,74 +1,11 @@
 // The program itself, run headless the way scene tests and tools run it.
-#include "platform/core/Json.h"
-#include "support/GameFixture.h"
-
-#include <fstream>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "support/RunGame.h"
 
 using namespace kz;
+using kz::test::GameRun;
 using kz::test::TempDir;
-
-namespace {
-
-struct GameRun {
-    int exitCode = -1;
-    std::vector<Json> trace;
-    Json dump;
-    std::string errors;  // stderr
-
-    std::vector<Json> events(const std::string& kind) const {
-        std::vector<Json> out;
-        for (const auto& e : trace)
-            if (e["event"] == kind) out.push_back(e);
-        return out;
-    }
-    std::vector<std::string> scenes() const {
-        std::vector<std::string> out;
-        for (const auto& e : events("sceneLoaded")) out.push_back(e["scene"]);
-        return out;
-    }
-};
-
-// Runs the game without a shell (arguments go straight to the program).
-GameRun runGame(const TempDir& dir, std::vector<std::string> args) {
-    const auto trace = dir.path() / "trace.jsonl";
-    const auto dump = dir.path() / "dump.json";
-    const auto err = dir.path() / "stderr.txt";
-    std::filesystem::remove(trace);
-    std::filesystem::remove(dump);
-    args.insert(args.begin(), {KOZMIK_EXE, "--headless", "--data-dir", (dir.path() / "data").string(), "--trace",
-                               trace.string(), "--dump", dump.string()});
-    pid_t pid = fork();
-    if (pid == 0) {
-        FILE* e = std::freopen(err.c_str(), "w", stderr);
-        (void)e;
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(KOZMIK_EXE, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    GameRun r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream t(trace);
-    for (std::string line; std::getline(t, line);) r.trace.push_back(Json::parse(line));
-    std::ifstream d(dump);
-    if (d) r.dump = Json::parse(d);
-    std::ifstream e(err);
-    r.errors.assign(std::istreambuf_iterator<char>(e), {});
-    return r;
-}
-
-double sceneTime(const GameRun& r, const std::string& scene) {
-    for (const auto& e : r.events("sceneLoaded"))
-        if (e["scene"] == scene) return e["time"].get<double>();
-    return -1;
-}
-
-}  // namespace
+using kz::test::runGame;
+using kz::test::sceneTime;
 
 TEST(HeadlessRun, AFirstStartGoesFromTheAssetStageThroughSplashToTheIntro) {
     TempDir dir;
