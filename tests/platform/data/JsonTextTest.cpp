@@ -1,6 +1,8 @@
 // The data files' JSON reader: strict JSON plus comments, with the line of every value.
 #include "platform/data/JsonText.h"
 
+#include "support/CaseName.h"
+
 #include <gtest/gtest.h>
 
 using namespace kz;
@@ -62,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadJson{"\"\\ud800\"", "1:", "unpaired surrogate"},
                       BadJson{"{} {}", "1:", "after the end"},
                       BadJson{"/* never closed", "1:", "comment not closed"},
-                      BadJson{"", "1:", "unexpected end"}));
+                      BadJson{"", "1:", "unexpected end"}),
+    [](const auto& info) { return kz::test::caseName(info.param.what, info.index); });
 
 TEST(JsonText, RefusesNestingDeepEnoughToExhaustTheStack) {
     std::string deep(100000, '[');

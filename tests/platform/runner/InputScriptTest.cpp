@@ -4,6 +4,7 @@
 #include "platform/runner/InputScript.h"
 #include "shell/ApplicationManager.h"
 #include "shell/SceneLoader.h"
+#include "support/CaseName.h"
 #include "support/GameFixture.h"
 
 using namespace kz;
@@ -28,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{"{\"events\": [{\"at\": 1, \"do\": \"pointerDown\", \"x\": 1}]}", "needs \"x\" and \"y\""},
                       std::pair{"{\"events\": [{\"at\": 1, \"do\": \"call\", \"object\": \"A\"}]}", "needs \"object\", \"component\""},
                       std::pair{"{\"events\": [{\"at\": 1, \"do\": \"set\", \"object\": \"A\", \"component\": \"B\", \"field\": \"c\"}]}",
-                                "\"value\""}));
+                                "\"value\""}),
+    [](const auto& info) { return kz::test::caseName(info.param.second, info.index); });
 
 TEST(InputScript, FiresEventsInTheirFrameAndDrivesTheGame) {
     test::Game game;

@@ -1,6 +1,8 @@
 // The command line of the program.
 #include "platform/runner/RunOptions.h"
 
+#include "support/CaseName.h"
+
 #include <gtest/gtest.h>
 
 using namespace kz;
@@ -60,4 +62,5 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArgs{{"--seed", "-3"}, "whole number"}, BadArgs{{"--set-int", "HasPlayed"}, "KEY=VALUE"},
                       BadArgs{{"--set-int", "=1"}, "KEY=VALUE"}, BadArgs{{"--set-int", "A=1.5"}, "not a whole number"},
                       BadArgs{{"--set-float", "A=nan"}, "not a number"},
-                      BadArgs{{"--seconds", "1", "--frames", "2"}, "not both"}));
+                      BadArgs{{"--seconds", "1", "--frames", "2"}, "not both"}),
+    [](const auto& info) { return kz::test::caseName(info.param.expect, info.index); });
