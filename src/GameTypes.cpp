@@ -1,24 +1,26 @@
 #include "GameTypes.h"
 
 #include "localization/LocalizationTypes.h"
-#include "platform/anim/Animator.h"
+#include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/Reflection.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "shell/ShellTypes.h"
+#include "visuals/VisualsTypes.h"
 
 namespace kz {
 
 void registerGameTypes() {
-    registry().add<Animator>("Animator");
+    registerAnimTypes();
     registerPhysicsTypes();
     registerRenderTypes();
     registerAudioTypes();
     registerUiTypes();
     registerLocalizationTypes();
     registerShellTypes();
+    registerVisualsTypes();
 }
 
 }  // namespace kz

@@ -1,0 +1,61 @@
+#include "platform/anim/AnimFiles.h"
+
+#include "platform/data/ContentDir.h"
+
+#include <cmath>
+#include <fmt/format.h>
+#include <fstream>
+#include <sstream>
+
+namespace kz::animfile {
+
+bool Reader::parse(std::string_view text) {
+    std::string perr;
+    if (!parseJsonText(text, doc, perr)) {
+        error = file + ":" + perr;
+        return false;
+    }
+    return true;
+}
+
+bool Reader::fail(const std::string& pointer, const std::string& what) {
+    error = fmt::format("{}:{}: {} (at {})", file, doc.lineOf(pointer), what, pointer.empty() ? "/" : pointer);
+    return false;
+}
+
+bool Reader::onlyKeys(const Json& j, const std::string& pointer, std::initializer_list<std::string_view> known) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        bool ok = false;
+        for (std::string_view k : known) ok = ok || it.key() == k;
+        if (!ok) return fail(pointer + "/" + pointerEscape(it.key()), "unknown key \"" + it.key() + "\"");
+    }
+    return true;
+}
+
+bool Reader::number(const Json& j, const std::string& pointer, std::string_view what, float& out) {
+    if (!j.is_number()) return fail(pointer, std::string(what) + " must be a number");
+    out = j.get<float>();
+    if (!std::isfinite(out)) return fail(pointer, std::string(what) + " must be a finite number");
+    return true;
+}
+
+bool resolveContentFile(std::string_view contentRelative, std::string& fullPath, std::string& error) {
+    auto path = contentPath(contentRelative, error);
+    if (!path) return false;
+    fullPath = path->string();
+    return true;
+}
+
+bool readFile(const std::string& fullPath, std::string& text, std::string& error) {
+    std::ifstream in(fullPath, std::ios::binary);
+    if (!in) {
+        error = "cannot open " + fullPath;
+        return false;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+    return true;
+}
+
+}  // namespace kz::animfile
