@@ -2,6 +2,7 @@
 // Base of every behaviour attached to a game object. The engine calls the callbacks below in
 // the frame order written once in Engine::frame. Override only what a component needs: the
 // registry notices which callbacks a type overrides and calls only those.
+#include "platform/core/ObjectPool.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Value.h"
@@ -19,6 +20,11 @@ struct TypeInfo;
 class Component : public Object {
 public:
     ~Component() override = default;
+
+    // Components come from the object pool (see ObjectPool.h); the sized delete of the
+    // virtual destructor hands back the size of the actual type.
+    static void* operator new(std::size_t size) { return poolAllocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { poolFree(p, size); }
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;

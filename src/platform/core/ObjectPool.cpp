@@ -1,0 +1,68 @@
+#include "platform/core/ObjectPool.h"
+
+#include <array>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace kz {
+
+namespace {
+
+constexpr std::size_t kGranule = 16;
+constexpr std::size_t kLargest = 1024;  // bigger objects use the general allocator
+constexpr std::size_t kBlock = 64 * 1024;
+
+struct FreeSlot {
+    FreeSlot* next;
+};
+
+struct Pool {
+    std::array<FreeSlot*, kLargest / kGranule + 1> free{};
+    std::array<char*, kLargest / kGranule + 1> cursor{}, end{};
+    std::vector<std::unique_ptr<char[]>> blocks;
+};
+
+Pool& pool() {
+    static Pool p;  // lives to the end of the program: objects may be freed during exit
+    return p;
+}
+
+std::size_t classOf(std::size_t size) { return (size + kGranule - 1) / kGranule; }
+
+}  // namespace
+
+void* poolAllocate(std::size_t size) {
+    if (size == 0 || size > kLargest) return ::operator new(size);
+    Pool& p = pool();
+    const std::size_t c = classOf(size);
+    if (FreeSlot* slot = p.free[c]) {
+        p.free[c] = slot->next;
+        return slot;
+    }
+    const std::size_t bytes = c * kGranule;
+    if (p.cursor[c] == nullptr || p.cursor[c] + bytes > p.end[c]) {
+        // Each size class carves its own blocks, so objects of one type stay together.
+        p.blocks.push_back(std::make_unique<char[]>(kBlock));
+        p.cursor[c] = p.blocks.back().get();
+        p.end[c] = p.cursor[c] + kBlock;
+    }
+    void* out = p.cursor[c];
+    p.cursor[c] += bytes;
+    return out;
+}
+
+void poolFree(void* ptr, std::size_t size) noexcept {
+    if (!ptr) return;
+    if (size == 0 || size > kLargest) {
+        ::operator delete(ptr);
+        return;
+    }
+    Pool& p = pool();
+    auto* slot = static_cast<FreeSlot*>(ptr);
+    const std::size_t c = classOf(size);
+    slot->next = p.free[c];
+    p.free[c] = slot;
+}
+
+}  // namespace kz
