@@ -91,3 +91,14 @@ TEST(HeadlessRun, BadInvocationsFailWithAClearMessage) {
         EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
     }
 }
+
+TEST(HeadlessRun, TheMainMenusQuitDialogEndsTheProgram) {
+    TempDir dir;
+    std::ofstream(dir.path() / "in.json") << R"({"events": [
+        {"at": 0.5, "do": "click", "object": "Canvas/QuitButton"},
+        {"at": 1.0, "do": "click", "object": "Canvas/QuitDialog/Yes"}]})";
+    GameRun r = runGame(dir, {"--scene", "MainMenu", "--seconds", "10", "--input", (dir.path() / "in.json").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    EXPECT_LT(r.dump["unscaledTime"].get<double>(), 1.2) << "quit right after the second click";
+    EXPECT_EQ(r.dump["classValues"]["ApplicationManager"]["pencere"], true);
+}
