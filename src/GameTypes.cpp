@@ -4,6 +4,7 @@
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/Reflection.h"
+#include "platform/packages/PackagesTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
@@ -18,6 +19,7 @@ void registerGameTypes() {
     registerRenderTypes();
     registerAudioTypes();
     registerUiTypes();
+    registerPackageTypes();
     registerLocalizationTypes();
     registerShellTypes();
     registerVisualsTypes();
