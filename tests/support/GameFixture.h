@@ -1,6 +1,7 @@
 #pragma once
 // A running game in a test: an engine with the real content folder, every game type
 // registered, a settings store in a fresh temporary folder, and a way to press keys.
+#include "GameSetUp.h"
 #include "GameTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/data/SceneFiles.h"
@@ -53,11 +54,17 @@ public:
             pressNext.clear();
         });
         engine.addSystem(&input);
+        // The same backends as a headless run of the program: physics, silent sound, the UI.
+        RunOptions options;
+        options.headless = true;
+        EXPECT_TRUE(setUpGame(engine, options, systems, error)) << error;
+        for (auto& s : systems) engine.addSystem(s.get());
         engine.addSystem(&storeSystem);
         engine.scenes().setSource(&library);
     }
     ~Game() {
         engine.world().destroyAll();
+        for (auto& s : systems) engine.removeSystem(s.get());
         setContent(nullptr);
     }
 
@@ -79,6 +86,7 @@ public:
     StoreSystem storeSystem;
     ContentLibrary library;
     InputSystem input;
+    std::vector<std::unique_ptr<EngineSystem>> systems;
     std::vector<Key> pressNext, releaseNext;
     Engine engine;  // last: goes first, before the store and systems its objects use
 };

@@ -2,6 +2,8 @@
 
 #include "platform/core/Log.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <optional>
 
@@ -22,6 +24,29 @@ std::string fromThreeLetters(const std::string& code) {
     if (code == "tur") return "tr";
     if (code == "eng") return "en";
     return "";
+}
+
+// The first language of the user's preferred locales, when SDL is running (on a phone: the
+// device's language setting). Empty when SDL is not up or knows none.
+std::string preferredLanguage() {
+    if (SDL_WasInit(0) == 0) return "";
+    SDL_Locale* locales = SDL_GetPreferredLocales();
+    if (!locales) return "";
+    std::string code;
+    for (const SDL_Locale* l = locales; l->language && code.empty(); ++l) code = languageFromLocale(l->language);
+    SDL_free(locales);
+    return code;
+}
+
+// The first non-empty of the POSIX locale variables, in their order of precedence.
+std::string environmentLanguage() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (!value || !*value) continue;
+        std::string code = languageFromLocale(value);
+        return code.empty() ? "en" : code;
+    }
+    return "en";
 }
 
 }  // namespace
@@ -60,13 +85,8 @@ bool hasSystemLanguageOverride() { return overrideLanguage().has_value(); }
 
 std::string systemLanguage() {
     if (overrideLanguage()) return *overrideLanguage();
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (!value || !*value) continue;
-        std::string code = languageFromLocale(value);
-        return code.empty() ? "en" : code;
-    }
-    return "en";
+    if (std::string code = preferredLanguage(); !code.empty()) return code;
+    return environmentLanguage();
 }
 
 }  // namespace kz::app

@@ -3,10 +3,12 @@
 //
 // systemLanguage() answers with a lower-case ISO 639-1 code ("tr", "en", "de", ...):
 //   1. the override, when one is set (the runner's --lang flag, tests);
-//   2. else the first non-empty of the POSIX locale variables LC_ALL, LC_MESSAGES, LANG, in that
-//      order of precedence (so LC_ALL=C hides LANG=tr_TR.UTF-8, as it does for every program);
-//   3. "en" when that value names no language ("C", "POSIX", unset, or not a locale name).
-// On Android the platform port replaces step 2 with the device locale.
+//   2. else, while SDL is running (a window is open), the first language of SDL's preferred
+//      locales: the device's language on a phone; on the desktop SDL reads LANGUAGE and LANG;
+//   3. else (SDL not up, or it knows no language: LANG unset or "C") the first non-empty of the
+//      POSIX locale variables LC_ALL, LC_MESSAGES, LANG, in that order of precedence (so
+//      LC_ALL=C hides LANG=tr_TR.UTF-8, as it does for every program);
+//   4. "en" when that value names no language ("C", "POSIX", unset, or not a locale name).
 #include <string>
 #include <string_view>
 

@@ -1,11 +1,19 @@
 #pragma once
 // What the player does, as game code reads it: keys, named axes and buttons, the mouse pointer
-// and touches, and the screen size. Backends (the window's event pump, the runner's input
-// script, tests) feed it through the set* functions during the input poll of the frame;
-// "went down this frame" edges last exactly one frame.
+// and touches, the game pad, and the screen size. Backends (the window's event pump, the
+// runner's input script, tests) feed it through the set* functions during the input poll of the
+// frame; "went down this frame" edges last exactly one frame.
+//
+// Named axes and buttons come from the input settings (InputBindings.h, content/input.json),
+// loaded at start by the runner. Code that reads a name before anything was loaded gets the
+// content folder's settings, read on that first use.
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
+#include "platform/input/GamePad.h"
+#include "platform/input/InputBindings.h"
+#include "platform/input/Keys.h"
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,20 +21,6 @@
 #include <vector>
 
 namespace kz {
-
-enum class Key {
-    None,
-    Escape, Return, Space, Tab, Backspace,
-    Up, Down, Left, Right,
-    LeftShift, RightShift, LeftControl, RightControl,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-    Count
-};
-
-std::string_view keyName(Key key);
-std::optional<Key> keyFromName(std::string_view name);
 
 struct Touch {
     int fingerId = 0;
@@ -42,14 +36,27 @@ public:
     static bool getKeyDown(Key key);
     static bool getKeyUp(Key key);
 
-    // Named axes: "Horizontal", "Vertical", "Thrust", "Roll" (keys and game pad, smoothed
-    // to -1..1), "Mouse X", "Mouse Y" (pointer movement this frame), "Mouse ScrollWheel".
+    // Named axes ("Horizontal", "Vertical", "Thrust", "Roll", "Mouse X", "Mouse Y",
+    // "Mouse ScrollWheel", ...): the value of the axis's bindings, smoothed for keys. Nothing
+    // when the input settings do not define the name.
+    static std::optional<float> tryGetAxis(std::string_view axis);
+    // Without smoothing: keys read -1, 0 or 1.
+    static std::optional<float> tryGetAxisRaw(std::string_view axis);
+    // The same, reading 0 for an undefined name (logged as an error once per name).
     static float getAxis(std::string_view axis);
     static float getAxisRaw(std::string_view axis);
-    // Named buttons: "Fire1", "Cancel", "Reload", "Jump".
+    // Named buttons ("Fire1", "Cancel", "Reload", "Jump", ...): held while any positive input of
+    // the name's bindings is held. An undefined name reads as not pressed (logged once).
     static bool getButton(std::string_view button);
     static bool getButtonDown(std::string_view button);
     static bool getButtonUp(std::string_view button);
+    // Whether the input settings define this axis or button.
+    static bool isDefined(std::string_view name);
+
+    // Any key, mouse button or pad button held, or a finger on the screen.
+    static bool anyKey();
+    // Any key, mouse button or pad button went down this frame, or a finger touched the screen.
+    static bool anyKeyDown();
 
     static Vec2 mousePosition();  // pixels, origin bottom-left
     static bool getMouseButton(int button);
@@ -64,8 +71,13 @@ public:
 
     // ---- feeding (backends, scripts, tests) ----
     static void setKey(Key key, bool down);
-    // Holds an axis at a value until cleared (a game pad stick, a script); nullopt releases it.
+    // Holds an axis at a value until cleared (a script, a test); nullopt releases it.
     static void setAxisOverride(std::string_view axis, std::optional<float> value);
+    // The game pad as it is: sticks -1..1 (+y down), triggers 0..1; the settings decide what
+    // they move. releasePad() lets go of everything (the pad was unplugged).
+    static void setPadAxis(PadAxis axis, float value);
+    static void setPadButton(PadButton button, bool down);
+    static void releasePad();
     static void setMousePosition(Vec2 pixels);
     static void addMouseDelta(Vec2 delta);
     static void addScroll(float amount);
@@ -82,10 +94,19 @@ public:
     static bool rawMouseButtonDown(int button);
     static bool rawMouseButtonUp(int button);
 
-    // Start of the input poll: this frame's edges and deltas start empty.
+    // Start of the input poll: this frame's edges and deltas start empty; key-driven axes move
+    // by unscaledDt once this frame's input is in.
     static void newFrame(float unscaledDt);
-    // Back to nothing pressed (a new run, a test).
+    // Back to nothing pressed (a new run, a test). The input settings stay.
     static void reset();
+
+    // ---- the input settings ----
+    // Reads a settings file and uses it; on failure the settings in use stay and error says why.
+    static bool loadBindings(const std::filesystem::path& file, std::string& error);
+    static void setBindings(InputBindings bindings);
+    static const InputBindings& bindings();
+    // Forgets them: the next read takes the content folder's settings again.
+    static void resetBindings();
 };
 
 struct Screen {

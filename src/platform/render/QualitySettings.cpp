@@ -9,9 +9,14 @@ namespace kz {
 namespace {
 std::vector<QualityLevel> builtIn() {
     return {
+        // Index 2 ("Medium", the default) draws at full size without multisampling, which keeps
+        // 60 frames a second within reach on phones and on software GL.
+        {"Very Low", 0.5f, 0, 50, 1, true},
         {"Low", 0.75f, 0, 100, 1, true},
         {"Medium", 1.0f, 0, 300, 2, true},
-        {"High", 1.0f, 4, 1000, 4, true},
+        {"High", 1.0f, 2, 600, 4, true},
+        {"Very High", 1.0f, 4, 1000, 4, true},
+        {"Ultra", 1.0f, 8, 2000, 8, true},
     };
 }
 struct State {

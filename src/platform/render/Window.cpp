@@ -56,11 +56,18 @@ int mouseButtonOf(Uint8 b) {
     }
 }
 
-float stick(Sint16 v, float deadzone) {
-    float f = std::clamp(static_cast<float>(v) / 32767.f, -1.f, 1.f);
-    if (std::abs(f) < deadzone) return 0;
-    return (f - std::copysign(deadzone, f)) / (1 - deadzone);
+// The pad's controls by SDL's own names, which the input settings use too.
+std::optional<PadAxis> padAxisOf(SDL_GameControllerAxis a) {
+    const char* name = SDL_GameControllerGetStringForAxis(a);
+    return name ? padAxisFromName(name) : std::nullopt;
 }
+
+std::optional<PadButton> padButtonOf(Uint8 b) {
+    const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(b));
+    return name ? padButtonFromName(name) : std::nullopt;
+}
+
+SDL_JoystickID padId(SDL_GameController* p) { return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)); }
 }  // namespace
 
 struct Window::Impl {
@@ -77,8 +84,8 @@ struct Window::Impl {
     };
     std::vector<Finger> fingers;
     bool hadTouches = false;
-    // Axes this window holds through Input::setAxisOverride (released when the pad rests).
-    bool ownsAxis[4] = {false, false, false, false};
+    // SDL's axis of each PadAxis (SDL_CONTROLLER_AXIS_INVALID where SDL has none).
+    SDL_GameControllerAxis padAxes[kPadAxisCount];
     bool cursorVisible = true, cursorLocked = false;
     Clock::time_point lastSwap = Clock::now(), nextFrame = Clock::now();
     int fastSwaps = 0;
@@ -103,6 +110,10 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error)
     im.sdlVideo = true;
     im.sdlPad = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!im.sdlPad) log::warning("Game controllers are not available: {}", SDL_GetError());
+    for (int a = 0; a < kPadAxisCount; ++a) im.padAxes[a] = SDL_CONTROLLER_AXIS_INVALID;
+    for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a)
+        if (auto ours = padAxisOf(static_cast<SDL_GameControllerAxis>(a)))
+            im.padAxes[static_cast<int>(*ours)] = static_cast<SDL_GameControllerAxis>(a);
 
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                          (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -160,9 +171,7 @@ Window::~Window() {
     if (impl_->context && impl_->window) SDL_GL_MakeCurrent(impl_->window, impl_->context);
     gl_.reset();  // GL objects go while the context is current
     for (SDL_GameController* p : impl_->pads) SDL_GameControllerClose(p);
-    static const char* axes[4] = {"Horizontal", "Vertical", "Thrust", "Roll"};
-    for (int i = 0; i < 4; ++i)
-        if (impl_->ownsAxis[i]) Input::setAxisOverride(axes[i], std::nullopt);
+    Input::releasePad();
     if (impl_->context) SDL_GL_DeleteContext(impl_->context);
     if (impl_->window) SDL_DestroyWindow(impl_->window);
     if (impl_->sdlPad) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -212,26 +221,13 @@ void Window::pumpEvents() {
         SDL_SetRelativeMouseMode(im.cursorLocked ? SDL_TRUE : SDL_FALSE);
     }
 
-    // Game controller: left stick, triggers and shoulders as axes while they are in use.
-    static const char* axes[4] = {"Horizontal", "Vertical", "Thrust", "Roll"};
-    float values[4] = {0, 0, 0, 0};
-    if (!im.pads.empty()) {
-        SDL_GameController* p = im.pads.front();
-        values[0] = stick(SDL_GameControllerGetAxis(p, SDL_CONTROLLER_AXIS_LEFTX), 0.2f);
-        values[1] = -stick(SDL_GameControllerGetAxis(p, SDL_CONTROLLER_AXIS_LEFTY), 0.2f);
-        values[2] = stick(SDL_GameControllerGetAxis(p, SDL_CONTROLLER_AXIS_TRIGGERRIGHT), 0.1f) -
-                    stick(SDL_GameControllerGetAxis(p, SDL_CONTROLLER_AXIS_TRIGGERLEFT), 0.1f);
-        values[3] = static_cast<float>(SDL_GameControllerGetButton(p, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)) -
-                    static_cast<float>(SDL_GameControllerGetButton(p, SDL_CONTROLLER_BUTTON_LEFTSHOULDER));
-    }
-    for (int i = 0; i < 4; ++i) {
-        if (values[i] != 0) {
-            Input::setAxisOverride(axes[i], values[i]);
-            im.ownsAxis[i] = true;
-        } else if (im.ownsAxis[i]) {
-            Input::setAxisOverride(axes[i], std::nullopt);
-            im.ownsAxis[i] = false;
-        }
+    // Game controller: the first pad's sticks and triggers as they are (buttons come as events);
+    // the input settings decide what they move.
+    for (int a = 0; a < kPadAxisCount; ++a) {
+        float v = 0;
+        if (!im.pads.empty() && im.padAxes[a] != SDL_CONTROLLER_AXIS_INVALID)
+            v = static_cast<float>(SDL_GameControllerGetAxis(im.pads.front(), im.padAxes[a])) / 32767.f;
+        Input::setPadAxis(static_cast<PadAxis>(a), v);
     }
 
     if (!im.fingers.empty() || im.hadTouches) {
@@ -306,25 +302,19 @@ void Window::handleEvent(const void* ev) {
             }
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
+            if (!im.pads.empty() && padId(im.pads.front()) == e.cdevice.which) Input::releasePad();
             std::erase_if(im.pads, [&](SDL_GameController* p) {
-                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) != e.cdevice.which) return false;
+                if (padId(p) != e.cdevice.which) return false;
                 SDL_GameControllerClose(p);
                 return true;
             });
             break;
         case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP: {
-            const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-            switch (e.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_BACK:
-                case SDL_CONTROLLER_BUTTON_B: Input::setKey(Key::Escape, down); break;
-                case SDL_CONTROLLER_BUTTON_A: Input::setKey(Key::Space, down); break;
-                case SDL_CONTROLLER_BUTTON_X: Input::setKey(Key::R, down); break;
-                case SDL_CONTROLLER_BUTTON_RIGHTSTICK: Input::setMouseButton(0, down); break;
-                default: break;
-            }
+        case SDL_CONTROLLERBUTTONUP:
+            // The first pad's buttons, by name; the input settings bind them.
+            if (!im.pads.empty() && padId(im.pads.front()) == e.cbutton.which)
+                if (auto b = padButtonOf(e.cbutton.button)) Input::setPadButton(*b, e.type == SDL_CONTROLLERBUTTONDOWN);
             break;
-        }
         default: break;
     }
 }

@@ -104,6 +104,7 @@ int runProgram(int argc, char** argv, const GameHooks& hooks) {
         ~ContentGuard() { setContent(nullptr); }
     } contentGuard;
     if (!library.loadLayerNames(error)) return runError(2, error);
+    if (!Input::loadBindings(contentDir() / "input.json", error)) return runError(2, error);
     if (hooks.registerTypes) hooks.registerTypes();
     engine.scenes().setSource(&library);
 

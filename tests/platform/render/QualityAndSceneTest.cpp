@@ -15,12 +15,14 @@ using QualityTest = kztest::RenderFixture;
 using RenderSceneTest = kztest::RenderFixture;
 }  // namespace
 
-TEST_F(QualityTest, ThreeNamedLevelsStartingAtTwo) {
+TEST_F(QualityTest, NamedLevelsStartingAtTwo) {
     EXPECT_EQ(QualitySettings::qualityLevel(), 2);
     const auto names = QualitySettings::names();
-    ASSERT_GE(names.size(), 3u);
-    EXPECT_EQ(names[0], "Low");
-    EXPECT_EQ(names[2], "High");
+    ASSERT_EQ(names.size(), 6u) << "one per quality toggle of the settings panel";
+    EXPECT_EQ(names[0], "Very Low");
+    EXPECT_EQ(names[2], "Medium");
+    EXPECT_EQ(names[5], "Ultra");
+    EXPECT_EQ(QualitySettings::current().msaaSamples, 0) << "the default level does not multisample";
     // Lower levels never cost more than higher ones.
     const auto& l = QualitySettings::levels();
     for (size_t i = 1; i < l.size(); ++i) {
@@ -34,7 +36,7 @@ TEST_F(QualityTest, ThreeNamedLevelsStartingAtTwo) {
     {
         log::Capture logged;
         QualitySettings::setQualityLevel(7);
-        EXPECT_EQ(QualitySettings::qualityLevel(), 2);
+        EXPECT_EQ(QualitySettings::qualityLevel(), 5);
         EXPECT_TRUE(logged.contains(LogLevel::Warning, "Quality level 7 does not exist"));
         QualitySettings::setQualityLevel(-1);
         EXPECT_EQ(QualitySettings::qualityLevel(), 0);
@@ -46,7 +48,7 @@ TEST_F(QualityTest, ThreeNamedLevelsStartingAtTwo) {
     EXPECT_EQ(QualitySettings::current().msaaSamples, 4);
     EXPECT_EQ(QualitySettings::current().particleBudget, 0);
     QualitySettings::reset();
-    EXPECT_EQ(QualitySettings::names().size(), 3u);
+    EXPECT_EQ(QualitySettings::names().size(), 6u);
 }
 
 TEST_F(RenderSceneTest, RenderTestSceneLoadsItsCameraLightAndLitObjects) {
