@@ -75,8 +75,32 @@ void World::adopt(std::vector<std::unique_ptr<GameObject>> all) {
         owned_.emplace(raw->id(), std::move(g));
     }
     for (GameObject* r : roots) registerTree(*r, activeScene_.get());
-    for (GameObject* r : roots)
-        if (r->alive()) refreshActive(*r, true);
+    comeAlive(roots);
+}
+
+void World::comeAlive(const std::vector<GameObject*>& roots) {
+    // First every object of the new trees becomes active, so a creation callback can find any
+    // of them by name, also those later in the file; then the callbacks run in tree order.
+    std::vector<GameObject*> order;
+    for (GameObject* r : roots) {
+        Transform* p = r->transform().parent();
+        const bool parentActive = p ? p->gameObject().activeInHierarchy() : true;
+        forTree(*r, [&](GameObject& g) {
+            Transform* gp = g.transform().parent();
+            const bool pa = &g == r ? parentActive : gp->gameObject().activeInHierarchy_;
+            if (!g.activeInHierarchy_ && g.registered_ && !g.template_ && !g.destroying_ && g.activeSelf_ && pa) {
+                g.activeInHierarchy_ = true;
+                order.push_back(&g);
+            }
+        });
+    }
+    Ref<GameObject> guard;
+    for (GameObject* g : order) {
+        guard = Ref<GameObject>(g);
+        // A callback may have destroyed or deactivated objects that come later.
+        for (size_t i = 0; guard && i < g->components_.size() && g->activeInHierarchy_; ++i)
+            if (g->components_[i]->alive()) activateComponent(*g->components_[i]);
+    }
 }
 
 void World::markTemplate(GameObject& root, const std::string& templateName) {
@@ -457,7 +481,7 @@ GameObject& World::copyWithFields(const GameObject& original) {
 void World::bringToLife(GameObject& root) {
     Transform* parent = root.transform().parent();
     registerTree(root, parent ? parent->gameObject().scene() : activeScene_.get());
-    refreshActive(root, parent ? parent->gameObject().activeInHierarchy() : true);
+    comeAlive({&root});
 }
 
 GameObject& World::instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {

@@ -108,6 +108,7 @@ private:
     GameObject& copyTree(const GameObject& src, std::map<const Object*, Object*>& map);
     GameObject& copyWithFields(const GameObject& original);
     void bringToLife(GameObject& root);
+    void comeAlive(const std::vector<GameObject*>& roots);
     double now() const;
 
     Scheduler* scheduler_ = nullptr;

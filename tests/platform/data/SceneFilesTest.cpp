@@ -39,10 +39,19 @@ struct Probe : Component {
     }
 };
 
+// Looks for an object by name when it is created.
+struct Finder : Component {
+    std::string lookFor;
+    bool found = false;
+    void onCreate() override { found = world().find(lookFor) != nullptr; }
+    static void reflect(TypeBuilder<Finder>& t) { t.field("lookFor", &Finder::lookFor); }
+};
+
 class SceneFiles : public ::testing::Test {
 protected:
     SceneFiles() : library(dir.path()) {
         registry().add<Probe>("Probe");
+        registry().add<Finder>("Finder");
         std::filesystem::create_directories(dir.path() / "scenes");
         std::filesystem::create_directories(dir.path() / "templates");
         engine.scenes().setSource(&library);
@@ -156,6 +165,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"unknownLayer", "{\"name\": \"X\", \"layer\": \"Lava\"}", "unknown layer", 2},
         BadScene{"badChild", "{\"name\": \"X\", \"children\": [\n{\"name\": 5}]}", "\"name\" must be a string", 3}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneFiles, CreationCallbacksFindObjectsLaterInTheFile) {
+    write("scenes/Order.json", R"({"scene": "Order", "objects": [
+        {"name": "First", "components": [{"type": "Finder", "fields": {"lookFor": "Later/Child"}}]},
+        {"name": "Later", "children": [{"name": "Child"}]},
+        {"name": "Hidden", "active": false}]})");
+    ASSERT_TRUE(engine.scenes().loadNow("Order"));
+    EXPECT_TRUE(engine.world().find("First")->getComponent<Finder>()->found);
+    GameObject& copy = engine.world().instantiate(*engine.world().find("First"));
+    EXPECT_TRUE(copy.getComponent<Finder>()->found);
+    auto* f = engine.world().find("First")->getComponent<Finder>();
+    f->lookFor = "Hidden";
+    f->onCreate();
+    EXPECT_FALSE(f->found) << "inactive objects stay unfound";
+}
 
 TEST_F(SceneFiles, MissingSceneAndBadNamesAreRefused) {
     EXPECT_NE(loadError("Nowhere").find("there is no scene"), std::string::npos);
