@@ -436,7 +436,8 @@ void World::destroyAll() {
 
 // ---------------------------------------------------------------- copies
 
-GameObject& World::copyTree(const GameObject& src, std::map<const Object*, Object*>& map) {
+GameObject& World::copyTree(const GameObject& src, std::map<const Object*, Object*>& map,
+                            std::vector<std::unique_ptr<GameObject>>* detached) {
     auto owned = makeDetached(src.name());
     GameObject& dst = *owned;
     dst.tag_ = src.tag_;
@@ -445,7 +446,8 @@ GameObject& World::copyTree(const GameObject& src, std::map<const Object*, Objec
     dst.transform().setLocalPosition(src.transform().localPosition());
     dst.transform().setLocalRotation(src.transform().localRotation());
     dst.transform().setLocalScale(src.transform().localScale());
-    owned_.emplace(dst.id(), std::move(owned));
+    if (detached) detached->push_back(std::move(owned));
+    else owned_.emplace(dst.id(), std::move(owned));
     map[&src] = &dst;
     for (auto& c : src.components_) {
         if (!c->alive()) continue;
@@ -454,15 +456,14 @@ GameObject& World::copyTree(const GameObject& src, std::map<const Object*, Objec
         map[c.get()] = copy;
     }
     for (Transform* t : src.transform().children()) {
-        GameObject& child = copyTree(t->gameObject(), map);
+        GameObject& child = copyTree(t->gameObject(), map, detached);
         child.transform().setParent(&dst.transform(), false);
     }
     return dst;
 }
 
-GameObject& World::copyWithFields(const GameObject& original) {
-    std::map<const Object*, Object*> map;
-    GameObject& root = copyTree(original, map);
+namespace {
+void copyFields(const std::map<const Object*, Object*>& map) {
     CopyContext ctx;
     ctx.remap = [&](Object* o) -> Object* {
         auto it = map.find(o);
@@ -474,6 +475,20 @@ GameObject& World::copyWithFields(const GameObject& original) {
         for (auto& f : sc->type().fields)
             if (f.configured) f.copy(*static_cast<Component*>(dst), *sc, ctx);
     }
+}
+}  // namespace
+
+GameObject& World::copyDetached(const GameObject& original, std::vector<std::unique_ptr<GameObject>>& out) {
+    std::map<const Object*, Object*> map;
+    GameObject& root = copyTree(original, map, &out);
+    copyFields(map);
+    return root;
+}
+
+GameObject& World::copyWithFields(const GameObject& original) {
+    std::map<const Object*, Object*> map;
+    GameObject& root = copyTree(original, map);
+    copyFields(map);
     root.setName(original.name() + "(Clone)");
     return root;
 }

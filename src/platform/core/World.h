@@ -71,6 +71,9 @@ public:
     // ---- used by the engine, scene loading and templates ----
     // Builds an object that is not yet part of the world (a staged scene or a template).
     std::unique_ptr<GameObject> makeDetached(std::string name);
+    // A copy of a tree (a template placed in a scene file) that is not yet part of the world:
+    // its objects are appended to out, references inside the tree re-pointed at the copy.
+    GameObject& copyDetached(const GameObject& original, std::vector<std::unique_ptr<GameObject>>& out);
     // Moves staged root objects into the active scene, then runs their creation callbacks.
     void adopt(std::vector<std::unique_ptr<GameObject>> roots);
     // Destroys every object of the active scene and renames it.
@@ -105,7 +108,8 @@ private:
     void unindex(GameObject& go);
     void bury(GameObject& go);
     void detachComponent(Component& c);
-    GameObject& copyTree(const GameObject& src, std::map<const Object*, Object*>& map);
+    GameObject& copyTree(const GameObject& src, std::map<const Object*, Object*>& map,
+                         std::vector<std::unique_ptr<GameObject>>* detached = nullptr);
     GameObject& copyWithFields(const GameObject& original);
     void bringToLife(GameObject& root);
     void comeAlive(const std::vector<GameObject*>& roots);

@@ -68,7 +68,7 @@ struct ContentLibrary::Builder {
     GameObject* object(const Json& j, const std::string& ptr, Transform* parent, std::vector<GameObject*>& order) {
         if (!j.is_object()) return fail(ptr, "an object entry must be a JSON object"), nullptr;
         static const char* known[] = {"id", "name", "tag", "layer", "active", "position", "rotation",
-                                      "scale", "components", "children"};
+                                      "scale", "components", "children", "template"};
         for (auto it = j.begin(); it != j.end(); ++it) {
             bool ok = false;
             for (const char* k : known) ok = ok || it.key() == k;
@@ -80,12 +80,29 @@ struct ContentLibrary::Builder {
             out = j[key].get<std::string>();
             return true;
         };
-        std::string name = "GameObject", tag, layer, id;
-        if (!str("name", name) || !str("tag", tag) || !str("layer", layer) || !str("id", id)) return nullptr;
-        auto owned = world.makeDetached(name);
-        GameObject& go = *owned;
-        all.push_back(std::move(owned));
-        order.push_back(&go);
+        std::string name = "GameObject", tag, layer, id, templateName;
+        if (!str("name", name) || !str("tag", tag) || !str("layer", layer) || !str("id", id) ||
+            !str("template", templateName))
+            return nullptr;
+        GameObject* made = nullptr;
+        if (!templateName.empty()) {
+            // A template placed in the scene: a copy of its tree, then this entry's own values.
+            std::string err;
+            const std::string_view tn = templateName.starts_with('@') ? std::string_view(templateName).substr(1)
+                                                                       : std::string_view(templateName);
+            GameObject* t = lib.templateNamed(tn, world, err);
+            if (!t) return fail(ptr + "/template", err), nullptr;
+            const size_t first = all.size();
+            made = &world.copyDetached(*t, all);
+            for (size_t i = first; i < all.size(); ++i) order.push_back(all[i].get());
+            if (j.contains("name")) made->setName(name);
+        } else {
+            auto owned = world.makeDetached(name);
+            made = owned.get();
+            all.push_back(std::move(owned));
+            order.push_back(made);
+        }
+        GameObject& go = *made;
         if (!tag.empty()) go.setTag(tag);
         if (!layer.empty()) {
             auto index = Layers::index(layer);
@@ -119,7 +136,7 @@ struct ContentLibrary::Builder {
             if (!list.is_array()) return fail(ptr + "/components", "\"components\" must be a list"), nullptr;
             for (size_t i = 0; i < list.size(); ++i) {
                 const std::string cptr = ptr + "/components/" + std::to_string(i);
-                if (!component(go, list[i], cptr)) return nullptr;
+                if (!component(go, list[i], cptr, !templateName.empty())) return nullptr;
             }
         }
         if (j.contains("children")) {
@@ -131,7 +148,7 @@ struct ContentLibrary::Builder {
         return &go;
     }
 
-    bool component(GameObject& go, const Json& j, const std::string& ptr) {
+    bool component(GameObject& go, const Json& j, const std::string& ptr, bool fromTemplate) {
         if (!j.is_object()) return fail(ptr, "a component entry must be a JSON object");
         for (auto it = j.begin(); it != j.end(); ++it)
             if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields")
@@ -140,7 +157,13 @@ struct ContentLibrary::Builder {
         const std::string typeName = j["type"].get<std::string>();
         const TypeInfo* type = registry().find(typeName);
         if (!type) return fail(ptr + "/type", "unknown component type \"" + typeName + "\"");
-        Component* c = go.addComponent(*type);
+        // On a placed template, an entry of a type the root already has sets that component's
+        // fields instead of adding a second one.
+        Component* c = nullptr;
+        if (fromTemplate)
+            for (const auto& existing : go.components())
+                if (&existing->type() == type) c = existing.get();
+        if (!c) c = go.addComponent(*type);
         if (j.contains("enabled")) {
             if (!j["enabled"].is_boolean()) return fail(ptr + "/enabled", "\"enabled\" must be true or false");
             c->setEnabled(j["enabled"].get<bool>());
@@ -156,12 +179,21 @@ struct ContentLibrary::Builder {
         LoadContext ctx;
         ctx.resolveObject = [this](std::string_view ref, std::string& err) -> GameObject* {
             if (ref.starts_with("#")) {
-                auto it = ids.find(ref.substr(1));
+                const std::string_view body = ref.substr(1);
+                const size_t slash = body.find('/');
+                const std::string_view id = body.substr(0, slash);
+                auto it = ids.find(id);
                 if (it == ids.end()) {
-                    err = "no object with id \"" + std::string(ref.substr(1)) + "\" in this file";
+                    err = "no object with id \"" + std::string(id) + "\" in this file";
                     return nullptr;
                 }
-                return it->second;
+                if (slash == std::string_view::npos) return it->second;
+                Transform* below = it->second->transform().find(body.substr(slash + 1));
+                if (!below) {
+                    err = "\"" + std::string(id) + "\" has no child \"" + std::string(body.substr(slash + 1)) + "\"";
+                    return nullptr;
+                }
+                return &below->gameObject();
             }
             if (ref.starts_with("@")) return lib.templateNamed(ref.substr(1), world, err);
             err = "a reference is \"#id\" or \"@Template\", not \"" + std::string(ref) + "\"";

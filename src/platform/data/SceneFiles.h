@@ -8,8 +8,12 @@
 //               "components": [{"type": "SplashScreen", "enabled": true, "fields": {...}}],
 //               "children": [ <object>, ... ]}
 //
-// Every key but "name" may be left out. Field values: "#id" names an object of the same file
-// (or the component of the field's type on it), "@Name" a template. A file that does not
+// Every key but "name" may be left out. "template": "Name" places a copy of that template
+// (content/templates/Name.json) with the entry's own name, placement and flags; its
+// "components" set fields of components the template already has, or add new ones.
+// Field values: "#id" names an object of the same file (or the component of the field's type
+// on it), "#id/Child/Grandchild" an object below it (inside a placed template, say), "@Name" a
+// template. A file that does not
 // parse, names an unknown key, component type or field, gives a value of the wrong type or a
 // dangling reference fails as a whole with its file, line and field in the message; nothing
 // of it is kept.

@@ -218,6 +218,35 @@ TEST_F(SceneFiles, TemplatesLoadOnceStayDormantAndCopyAsClones) {
     EXPECT_EQ(cp->target->transform().parent(), &copy.transform()) << "the copy points at its own gun";
 }
 
+TEST_F(SceneFiles, TemplatesPlacedInASceneAreCopiesWithTheirOwnValues) {
+    write("templates/Panel.json", R"({"template": "Panel", "object": {
+        "id": "root", "name": "Panel", "position": [0, 330, 0],
+        "components": [{"type": "Probe", "fields": {"count": 1, "label": "template", "target": "#ok"}}],
+        "children": [{"id": "ok", "name": "OkButton"}]}})");
+    write("scenes/Placed.json", R"({"scene": "Placed", "objects": [
+        {"id": "a", "template": "@Panel"},
+        {"id": "b", "template": "Panel", "name": "Second", "position": [5, 0, 0],
+         "components": [{"type": "Probe", "fields": {"count": 2}}]},
+        {"name": "User", "components": [{"type": "Probe", "fields": {"target": "#b/OkButton"}}]}]})");
+    ASSERT_TRUE(engine.scenes().loadNow("Placed"));
+    World& w = engine.world();
+    GameObject* a = w.find("Panel");
+    GameObject* b = w.find("Second");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->transform().localPosition(), Vec3(0, 330, 0)) << "the template's own placement";
+    EXPECT_EQ(b->transform().localPosition(), Vec3(5, 0, 0));
+    ASSERT_EQ(b->getComponents<Probe>().size(), 1u) << "the entry set the template's probe, it did not add one";
+    EXPECT_EQ(b->getComponent<Probe>()->count, 2);
+    EXPECT_EQ(b->getComponent<Probe>()->label, "template");
+    EXPECT_EQ(a->getComponent<Probe>()->target.get(), w.find("Panel/OkButton")) << "references inside the copy";
+    EXPECT_EQ(w.find("User")->getComponent<Probe>()->target.get(), w.find("Second/OkButton"));
+    EXPECT_EQ(Probe::lives, 3);
+    write("scenes/BadPlace.json", R"({"scene": "BadPlace", "objects": [
+        {"name": "User", "components": [{"type": "Probe", "fields": {"target": "#x/Nope"}}]},
+        {"id": "x", "template": "Panel"}]})");
+    EXPECT_NE(loadError("BadPlace").find("\"x\" has no child \"Nope\""), std::string::npos);
+}
+
 TEST_F(SceneFiles, TemplateThatContainsItselfIsRefused) {
     write("templates/Loop.json", R"({"template": "Loop", "object": {"name": "L",
         "components": [{"type": "Probe", "fields": {"target": "@Loop"}}]}})");
