@@ -307,7 +307,11 @@ GameObject* ContentLibrary::templateNamed(std::string_view name, World& world, s
         templates_.clear();
         templatesWorld_ = &world;
     }
-    if (auto it = templates_.find(name); it != templates_.end()) return it->second;
+    // A template the world has let go of (all objects destroyed) is read again.
+    if (auto it = templates_.find(name); it != templates_.end()) {
+        if (GameObject* kept = it->second.get()) return kept;
+        templates_.erase(it);
+    }
     if (!validName(name)) {
         error = "\"" + std::string(name) + "\" is not a template name";
         return nullptr;
@@ -355,7 +359,7 @@ GameObject* ContentLibrary::templateNamed(std::string_view name, World& world, s
         return nullptr;
     }
     GameObject& kept = world.keepTemplate(std::move(b.all), std::string(name));
-    templates_[std::string(name)] = &kept;
+    templates_[std::string(name)] = Ref<GameObject>(&kept);
     return &kept;
 }
 

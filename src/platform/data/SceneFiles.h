@@ -17,6 +17,7 @@
 // parse, names an unknown key, component type or field, gives a value of the wrong type or a
 // dangling reference fails as a whole with its file, line and field in the message; nothing
 // of it is kept.
+#include "platform/core/Ref.h"
 #include "platform/core/SceneManager.h"
 
 #include <filesystem>
@@ -59,7 +60,7 @@ private:
     struct Builder;
 
     std::filesystem::path dir_;
-    std::map<std::string, GameObject*, std::less<>> templates_;  // owned by the world
+    std::map<std::string, Ref<GameObject>, std::less<>> templates_;  // owned by the world
     std::vector<std::string> loadingTemplates_;                  // guards against cycles
     const World* templatesWorld_ = nullptr;
 };

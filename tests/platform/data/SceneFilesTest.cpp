@@ -216,6 +216,14 @@ TEST_F(SceneFiles, TemplatesLoadOnceStayDormantAndCopyAsClones) {
     EXPECT_EQ(cp->count, 9);
     ASSERT_NE(cp->target.get(), nullptr);
     EXPECT_EQ(cp->target->transform().parent(), &copy.transform()) << "the copy points at its own gun";
+
+    // A world that let go of its templates gets them read again, not a dangling one.
+    w.destroyAll();
+    std::string error;
+    GameObject* again = library.templateNamed("Enemy", w, error);
+    ASSERT_NE(again, nullptr) << error;
+    EXPECT_TRUE(again->alive());
+    EXPECT_TRUE(again->isTemplate());
 }
 
 TEST_F(SceneFiles, TemplatesPlacedInASceneAreCopiesWithTheirOwnValues) {
