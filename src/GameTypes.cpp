@@ -1,6 +1,12 @@
 #include "GameTypes.h"
 
+#include "combat/CombatTypes.h"
+#include "combat/EnemyTypes.h"
+#include "combat/GunTypes.h"
+#include "flight/FlightTypes.h"
 #include "localization/LocalizationTypes.h"
+#include "missions/Mission1Types.h"
+#include "missions/MissionTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/Reflection.h"
@@ -8,6 +14,7 @@
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
+#include "shell/ShellMissionTypes.h"
 #include "shell/ShellTypes.h"
 #include "visuals/VisualsTypes.h"
 
@@ -22,6 +29,13 @@ void registerGameTypes() {
     registerPackageTypes();
     registerLocalizationTypes();
     registerShellTypes();
+    registerShellMissionTypes();
+    registerFlightTypes();
+    registerCombatTypes();
+    registerEnemyTypes();
+    registerGunTypes();
+    registerMissionTypes();
+    registerMission1Types();
     registerVisualsTypes();
 }
 

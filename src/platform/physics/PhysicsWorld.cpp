@@ -752,6 +752,9 @@ struct PhysicsWorld::Impl {
     // The collider's own pose: its object's placement with the centre offset.
     static btTransform colliderPose(const ColliderSlot& s) {
         const Transform& t = s.collider->transform();
+        // A root shape without an offset sits at its object's own placement (the same numbers
+        // the matrix gives), which spares building a matrix for every moved enemy every step.
+        if (!t.parent() && s.center == Vec3(0)) return btTransform(bt(t.localRotation()), bt(t.localPosition()));
         return btTransform(bt(t.rotation()), bt(t.transformPoint(s.center)));
     }
 

@@ -79,7 +79,8 @@ void ParticleSystem::reflect(TypeBuilder<ParticleSystem>& t) {
         .field("colorOverLifetimeStart", &ParticleSystem::colorOverLifetimeStart)
         .field("colorOverLifetimeEnd", &ParticleSystem::colorOverLifetimeEnd)
         .field("stopAction", &ParticleSystem::stopAction)
-        .field("randomSeed", &ParticleSystem::randomSeed);
+        .field("randomSeed", &ParticleSystem::randomSeed)
+        .field("useUnscaledTime", &ParticleSystem::useUnscaledTime);
     reflectRenderer(t);
     t.state("playing", &ParticleSystem::playing_)
         .state("time", &ParticleSystem::time_)
@@ -276,6 +277,6 @@ void ParticleSystem::onDisable() {
     wasAlive_ = false;
 }
 
-void ParticleSystem::eachFrame() { simulate(Time::deltaTime()); }
+void ParticleSystem::eachFrame() { simulate(useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()); }
 
 }  // namespace kz

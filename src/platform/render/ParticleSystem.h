@@ -115,6 +115,7 @@ public:
     Color colorOverLifetimeEnd{1, 1, 1, 1};
     ParticleStopAction stopAction = ParticleStopAction::None;
     int randomSeed = 0;  // 0: from the object's creation number
+    bool useUnscaledTime = false;  // runs on while the game stands still (fireworks over a result window)
 
     static void reflect(TypeBuilder<ParticleSystem>& t);
     static const std::vector<ParticleSystem*>& instances();

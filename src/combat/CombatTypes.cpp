@@ -1,0 +1,13 @@
+#include "combat/CombatTypes.h"
+
+#include "combat/PlayerHealth.h"
+#include "combat/ShipShield.h"
+
+namespace kz {
+
+void registerCombatTypes() {
+    registry().add<PlayerHealth>("PlayerHealth");
+    registry().add<ShipShield>("ShipShield");
+}
+
+}  // namespace kz

@@ -1,0 +1,21 @@
+#include "combat/EnemyTypes.h"
+
+#include "combat/EnemyAttack.h"
+#include "combat/EnemyHealth.h"
+#include "combat/EnemyManager.h"
+#include "combat/EnemyMovement.h"
+#include "combat/FallowEnemy.h"
+#include "combat/HealthAstroid.h"
+
+namespace kz {
+
+void registerEnemyTypes() {
+    registry().add<HealthAstroid>("HealthAstroid");
+    registry().add<EnemyManager>("EnemyManager");
+    registry().add<EnemyMovement>("EnemyMovement");
+    registry().add<EnemyAttack>("EnemyAttack");
+    registry().add<FallowEnemy>("FallowEnemy");
+    registry().add<EnemyHealth>("EnemyHealth");
+}
+
+}  // namespace kz

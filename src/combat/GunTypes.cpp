@@ -1,0 +1,15 @@
+#include "combat/GunTypes.h"
+
+#include "combat/PlayerShooting.h"
+#include "combat/autoLazer.h"
+#include "combat/bullet.h"
+
+namespace kz {
+
+void registerGunTypes() {
+    registry().add<PlayerShooting>("PlayerShooting");
+    registry().add<autoLazer>("autoLazer");
+    registry().add<bullet>("bullet");
+}
+
+}  // namespace kz

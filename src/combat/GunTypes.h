@@ -1,0 +1,8 @@
+#pragma once
+
+namespace kz {
+
+// PlayerShooting, autoLazer, bullet.
+void registerGunTypes();
+
+}  // namespace kz

@@ -1,0 +1,81 @@
+#include "flight/CustomP.h"
+
+#include "flight/PointerMotion.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/packages/Joystick.h"
+
+namespace kz {
+
+Vec2 CustomP::pointerPosition{0, 0};
+Ref<CustomP> CustomP::instance;
+
+void CustomP::onCreate() {
+    joystick = Ref<Joystick>(world().findObjectOfType<Joystick>());
+    pointerPosition = pointer::screenCentre();
+    instance = Ref<CustomP>(this);
+}
+
+void CustomP::beforeFirstFrame() {
+    Input::setCursorVisible(true);
+    deadzone_rect = pointer::deadZoneSquare(deadzone_radius);
+    if (!use_mouse_input && !use_gamepad_input && !use_joystick_input)
+        log::error("No input method is selected for the pointer: choose mouse or game pad input on the pointer "
+                   "component of the main camera");
+}
+
+void CustomP::eachPhysicsStep() {
+    if (use_mouse_input) {
+        const long long frame = Time::frameCount();
+        if (frame != mouseFrame_) {
+            pointerPosition += unappliedMouse_ + pointer::mouseDelta(mouse_sensitivity_modifier, invert_y_axis);
+            unappliedMouse_ = {0, 0};
+            mouseFrame_ = frame;
+        }
+    } else if (use_joystick_input) {
+        // Without an on-screen joystick in the scene this source adds nothing.
+        if (Joystick* stick = joystick.get()) {
+            const float y = invert_y_axis ? -stick->Vertical() : stick->Vertical();
+            pointerPosition += Vec2(stick->Horizontal() * mouse_sensitivity_modifier, y * mouse_sensitivity_modifier);
+        }
+    } else if (use_gamepad_input) {
+        pointerPosition += pointer::gamepadDelta(thumbstick_speed_modifier, invert_y_axis);
+    }
+    if (pointer_returns_to_center)
+        pointer::returnToCentre(pointerPosition, deadzone_rect, instant_snapping, center_speed, Time::deltaTime());
+    pointer::clampToScreen(pointerPosition);
+}
+
+void CustomP::eachFrame() {
+    // A frame without a physics step keeps its mouse movement for the next step.
+    if (use_mouse_input && mouseFrame_ != Time::frameCount())
+        unappliedMouse_ += pointer::mouseDelta(mouse_sensitivity_modifier, invert_y_axis);
+}
+
+void CustomP::onOverlayDraw() {
+    if (!pointerTexture) return;
+    pointer::draw(*pointerTexture, pointerPosition, center_lock);
+}
+
+void CustomP::reflect(TypeBuilder<CustomP>& t) {
+    t.state("joystick", &CustomP::joystick)
+        .field("pointerTexture", &CustomP::pointerTexture)
+        .field("use_mouse_input", &CustomP::use_mouse_input)
+        .field("use_gamepad_input", &CustomP::use_gamepad_input)
+        .field("use_joystick_input", &CustomP::use_joystick_input)
+        .field("pointer_returns_to_center", &CustomP::pointer_returns_to_center)
+        .field("instant_snapping", &CustomP::instant_snapping)
+        .field("center_speed", &CustomP::center_speed)
+        .field("center_lock", &CustomP::center_lock)
+        .field("invert_y_axis", &CustomP::invert_y_axis)
+        .field("deadzone_radius", &CustomP::deadzone_radius)
+        .field("thumbstick_speed_modifier", &CustomP::thumbstick_speed_modifier)
+        .field("mouse_sensitivity_modifier", &CustomP::mouse_sensitivity_modifier)
+        .classWide("pointerPosition", &CustomP::pointerPosition)
+        .state("deadzone_rect", &CustomP::deadzone_rect)
+        .classWide("instance", &CustomP::instance);
+}
+
+}  // namespace kz

@@ -1,0 +1,60 @@
+#pragma once
+// The virtual pointer of the main flight controller: a picture over the scene that the player
+// pushes with the mouse, the on-screen joystick or a game-pad stick. Its class-wide position
+// (screen pixels, origin bottom left) is what PlayerFlightControl steers toward and aims
+// through. It moves in each physics step, may drift or snap back to the centre when it leaves
+// the dead-zone square, and never leaves the screen.
+//
+// One input source moves it: the first enabled one of mouse, joystick, game pad. The stick and
+// the joystick are rates, added each physics step. The mouse reports movement per frame: each
+// frame's movement is added once, in the first physics step after it, so the pointer follows
+// the mouse the same however many steps a frame has (none, one or several).
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Ref.h"
+#include "platform/render/Texture.h"
+
+namespace kz {
+
+class Joystick;
+
+class CustomP : public Component {
+private:
+    Ref<Joystick> joystick;  // the first on-screen joystick of the scene, found on creation
+
+public:
+    TextureRef pointerTexture;              // nothing is drawn without it
+    bool use_mouse_input = false;
+    bool use_gamepad_input = false;
+    bool use_joystick_input = false;
+    bool pointer_returns_to_center = false;  // pull back while outside the dead zone
+    bool instant_snapping = false;           // ... in one step while the stick rests
+    float center_speed = 6;                  // rate of the gradual return
+    bool center_lock = false;                // draw and aim at the screen centre
+    bool invert_y_axis = false;
+    float deadzone_radius = 0;               // half the side of the dead-zone square, pixels
+    float thumbstick_speed_modifier = 1;
+    float mouse_sensitivity_modifier = 13;   // also the joystick's factor
+
+    // Pointer position in screen pixels, origin bottom left (class-wide).
+    static Vec2 pointerPosition;
+    // The dead-zone square (left, bottom, width, height), computed before the first frame.
+    Vec4 deadzone_rect{0, 0, 0, 0};
+    // The most recently created pointer (class-wide).
+    static Ref<CustomP> instance;
+
+    void onCreate() override;
+    void beforeFirstFrame() override;
+    void eachPhysicsStep() override;
+    void eachFrame() override;
+    void onOverlayDraw() override;
+
+    static void reflect(TypeBuilder<CustomP>& t);
+
+private:
+    long long mouseFrame_ = -1;     // the last frame whose mouse movement was added
+    Vec2 unappliedMouse_{0, 0};     // movement of frames that had no physics step
+};
+
+}  // namespace kz

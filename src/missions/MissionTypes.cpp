@@ -1,0 +1,15 @@
+#include "missions/MissionTypes.h"
+
+#include "missions/Mission3succssesful.h"
+#include "missions/MissionSuccesfull.h"
+#include "missions/TextTyper.h"
+
+namespace kz {
+
+void registerMissionTypes() {
+    registry().add<MissionSuccesfull>("MissionSuccesfull");
+    registry().add<Mission3succssesful>("Mission3succssesful");
+    registry().add<TextTyper>("TextTyper");
+}
+
+}  // namespace kz

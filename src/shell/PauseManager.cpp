@@ -1,0 +1,68 @@
+#include "shell/PauseManager.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+
+namespace kz {
+
+namespace {
+bool onScreen(const Ref<GameObject>& window) {
+    GameObject* w = window.get();
+    return w && w->transform().localPosition() == Vec3(0, 0, 0);
+}
+}  // namespace
+
+AudioSource* PauseManager::music() const {
+    GameObject* go = backgroundmusic.get();
+    return go ? go->getComponent<AudioSource>() : nullptr;
+}
+
+void PauseManager::beforeFirstFrame() { backgroundmusic = world().find("BackgroundMusic"); }
+
+void PauseManager::eachFrame() {
+    if (!Input::getKeyDown(Key::Escape)) return;
+    // Behind the result and failed windows the back key does nothing: the game stays frozen.
+    if (onScreen(succssesful_window) || onScreen(failed_window)) return;
+    const bool wasPaused = pencere;
+    pencere = !pencere;
+    if (wasPaused) ResumeGame();
+    if (pencere) PauseGame();
+}
+
+void PauseManager::PauseGame() {
+    AudioSource* source = music();
+    if (source && !volumeSaved_) {
+        brm_volume = source->volume;
+        volumeSaved_ = true;
+    }
+    if (!GemiCanvas) GemiCanvas = world().find("GemiCanvas");
+    if (source) source->volume = 0;
+    Time::setTimeScale(0);
+    if (GameObject* window = pause_window.get()) window->transform().setLocalPosition(Vec3(0, 0, 0));
+    if (GameObject* hud = GemiCanvas.get()) hud->setActive(false);
+}
+
+void PauseManager::ResumeGame() {
+    pencere = false;
+    Time::setTimeScale(1);
+    if (GameObject* window = pause_window.get()) window->transform().setLocalPosition(kHidden);
+    if (GameObject* hud = GemiCanvas.get()) hud->setActive(true);
+    if (AudioSource* source = music(); source && volumeSaved_) source->volume = brm_volume;
+    volumeSaved_ = false;
+}
+
+void PauseManager::reflect(TypeBuilder<PauseManager>& t) {
+    t.field("succssesful_window", &PauseManager::succssesful_window)
+        .field("failed_window", &PauseManager::failed_window)
+        .field("pause_window", &PauseManager::pause_window)
+        .state("backgroundmusic", &PauseManager::backgroundmusic)
+        .state("pencere", &PauseManager::pencere)
+        .state("GemiCanvas", &PauseManager::GemiCanvas)
+        .state("brm_volume", &PauseManager::brm_volume)
+        .op("PauseGame", &PauseManager::PauseGame)
+        .op("ResumeGame", &PauseManager::ResumeGame);
+}
+
+}  // namespace kz
