@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <fmt/format.h>
+#include <fstream>
+#include <sstream>
 
 namespace kz {
 
@@ -285,6 +287,29 @@ bool parseJsonText(std::string_view text, JsonDocument& out, std::string& error)
     out = {};
     Parser parser(text, out);
     return parser.run(error);
+}
+
+bool readTextFile(const std::filesystem::path& file, std::string& text, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot open " + file.string();
+        return false;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+    return true;
+}
+
+bool readJsonFile(const std::filesystem::path& file, JsonDocument& out, std::string& error) {
+    std::string text;
+    if (!readTextFile(file, text, error)) return false;
+    std::string perr;
+    if (!parseJsonText(text, out, perr)) {
+        error = file.string() + ":" + perr;
+        return false;
+    }
+    return true;
 }
 
 std::string pointerEscape(std::string_view key) {

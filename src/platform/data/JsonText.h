@@ -5,6 +5,7 @@
 // strict JSON. Duplicate keys in one object are an error, since the second would silently win.
 #include "platform/core/Json.h"
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -22,6 +23,11 @@ struct JsonDocument {
 // False with "L:C: what" (line and column) in error when the text is not valid; callers put
 // the file name in front, as compilers do.
 bool parseJsonText(std::string_view text, JsonDocument& out, std::string& error);
+
+// Reads a whole file; false with "cannot open <file>".
+bool readTextFile(const std::filesystem::path& file, std::string& text, std::string& error);
+// Reads and parses a data file; false with "file: cannot open" or "file:L:C: what".
+bool readJsonFile(const std::filesystem::path& file, JsonDocument& out, std::string& error);
 
 // Escapes a key for use in a JSON pointer ("~" -> "~0", "/" -> "~1").
 std::string pointerEscape(std::string_view key);

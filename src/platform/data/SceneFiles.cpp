@@ -8,8 +8,6 @@
 #include "platform/data/ContentDir.h"
 #include "platform/data/JsonText.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace kz {
 
@@ -17,18 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 ContentLibrary* currentLibrary = nullptr;
-
-bool readFile(const fs::path& file, std::string& text, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + file.string();
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-    return true;
-}
 
 bool readVec3(const Json& j, Vec3& v) {
     if (!j.is_array() || j.size() != 3) return false;
@@ -253,7 +239,7 @@ bool ContentLibrary::stage(std::string_view scene, World& world, StagedScene& ou
         error = "there is no scene \"" + std::string(scene) + "\" (no file " + file.string() + ")";
         return false;
     }
-    if (!readFile(file, text, error)) return false;
+    if (!readTextFile(file, text, error)) return false;
     if (!stageText(file.string(), text, world, out, error)) return false;
     if (out.name != scene) {
         error = fmt::format("{}: the file names the scene \"{}\", not \"{}\"", file.string(), out.name, scene);
@@ -328,13 +314,8 @@ GameObject* ContentLibrary::templateNamed(std::string_view name, World& world, s
         error = "there is no template \"" + std::string(name) + "\" (no file " + file.string() + ")";
         return nullptr;
     }
-    if (!readFile(file, text, error)) return nullptr;
     JsonDocument doc;
-    std::string perr;
-    if (!parseJsonText(text, doc, perr)) {
-        error = file.string() + ":" + perr;
-        return nullptr;
-    }
+    if (!readJsonFile(file, doc, error)) return nullptr;
     loadingTemplates_.push_back(std::string(name));
     struct Pop {
         std::vector<std::string>& v;
@@ -367,14 +348,8 @@ bool ContentLibrary::loadLayerNames(std::string& error) const {
     const fs::path file = dir_ / "layers.json";
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) return true;
-    std::string text;
-    if (!readFile(file, text, error)) return false;
     JsonDocument doc;
-    std::string perr;
-    if (!parseJsonText(text, doc, perr)) {
-        error = file.string() + ":" + perr;
-        return false;
-    }
+    if (!readJsonFile(file, doc, error)) return false;
     const Json& j = doc.value;
     if (!j.is_object() || !j.contains("layers") || !j["layers"].is_array()) {
         error = file.string() + ": expected {\"layers\": [names]}";

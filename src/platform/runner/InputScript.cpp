@@ -7,8 +7,6 @@
 #include "platform/input/Input.h"
 
 #include <fmt/format.h>
-#include <fstream>
-#include <sstream>
 
 namespace kz {
 
@@ -41,14 +39,12 @@ GameObject* findByPath(World& world, std::string_view path) {
 }
 
 bool InputScript::load(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open the input script " + file.string();
+    std::string text;
+    if (!readTextFile(file, text, error)) {
+        error = "the input script: " + error;
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parse(file.string(), ss.str(), error);
+    return parse(file.string(), text, error);
 }
 
 bool InputScript::parse(std::string_view label, std::string_view text, std::string& error) {

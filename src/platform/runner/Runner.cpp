@@ -16,7 +16,6 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 namespace kz {
 
@@ -37,18 +36,8 @@ int runError(int code, const std::string& message) {
 // The scene a normal start opens, from content/game.json ({"firstScene": "..."}).
 bool firstScene(const fs::path& content, std::string& scene, std::string& error) {
     const fs::path file = content / "game.json";
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + file.string();
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
     JsonDocument doc;
-    if (!parseJsonText(ss.str(), doc, error)) {
-        error = file.string() + ":" + error;
-        return false;
-    }
+    if (!readJsonFile(file, doc, error)) return false;
     if (!doc.value.is_object() || !doc.value.contains("firstScene") || !doc.value["firstScene"].is_string()) {
         error = file.string() + ": expected {\"firstScene\": name}";
         return false;

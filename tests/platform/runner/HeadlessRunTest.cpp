@@ -80,7 +80,7 @@ TEST(HeadlessRun, BadInvocationsFailWithAClearMessage) {
     } cases[] = {
         {{"--warp"}, 2, "unknown flag \"--warp\""},
         {{"--scene", "Mission9"}, 2, "there is no scene \"Mission9\""},
-        {{"--input", (dir.path() / "missing.json").string()}, 2, "cannot open the input script"},
+        {{"--input", (dir.path() / "missing.json").string()}, 2, "the input script: cannot open"},
         {{"--input", (dir.path() / "bad.json").string()}, 2, "bad.json:2: event 0: unknown event \"fly\""},
         {{"--scene", "Splash", "--seconds", "1", "--input", (dir.path() / "ghost.json").string()}, 1,
          "no object \"NoSuchButton\""},
