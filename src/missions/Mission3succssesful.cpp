@@ -1,25 +1,10 @@
 #include "missions/Mission3succssesful.h"
 
-#include "platform/ui/Image.h"
+#include "missions/ResultStars.h"
 
 namespace kz {
 
-namespace {
-void show(const Ref<GameObject>& star, const TextureRef& sprite) {
-    if (GameObject* go = star.get())
-        if (auto* image = go->getComponent<Image>()) image->sprite = sprite;
-}
-}  // namespace
-
-void Mission3succssesful::setStars(int i) {
-    switch (i) {
-        case 2: show(Star2, star_dolu); break;
-        case 3: show(Star3, star_dolu); break;
-        case 4: show(Star4, star_dolu); break;
-        case 5: show(Star5, star_dolu); break;
-        default: break;
-    }
-}
+void Mission3succssesful::setStars(int i) { fillStar(i, {&Star1, &Star2, &Star3, &Star4, &Star5}, star_dolu); }
 
 void Mission3succssesful::reflect(TypeBuilder<Mission3succssesful>& t) {
     t.field("Star1", &Mission3succssesful::Star1)

@@ -1,33 +1,18 @@
 #include "missions/MissionSuccesfull.h"
 
 #include "missions/Mission1Manager.h"
-#include "platform/ui/Image.h"
+#include "missions/ResultStars.h"
 
 namespace kz {
 
-namespace {
-void show(const Ref<GameObject>& star, const TextureRef& sprite) {
-    if (GameObject* go = star.get())
-        if (auto* image = go->getComponent<Image>()) image->sprite = sprite;
-}
-}  // namespace
-
-void MissionSuccesfull::setStars(int i) {
-    switch (i) {
-        case 2: show(Star2, star_dolu); break;
-        case 3: show(Star3, star_dolu); break;
-        case 4: show(Star4, star_dolu); break;
-        case 5: show(Star5, star_dolu); break;
-        default: break;
-    }
-}
+void MissionSuccesfull::setStars(int i) { fillStar(i, {&Star1, &Star2, &Star3, &Star4, &Star5}, star_dolu); }
 
 void MissionSuccesfull::setStarsMission1() {
     switch (Mission1Manager::carpanGT_adet) {
-        case 1: case 2: show(Star5, star_empty); break;
-        case 3: case 4: show(Star4, star_empty); break;
-        case 5: case 6: show(Star3, star_empty); break;
-        case 7: case 8: show(Star2, star_empty); break;
+        case 1: case 2: showStar(Star5, star_empty); break;
+        case 3: case 4: showStar(Star4, star_empty); break;
+        case 5: case 6: showStar(Star3, star_empty); break;
+        case 7: case 8: showStar(Star2, star_empty); break;
         default: break;
     }
 }
