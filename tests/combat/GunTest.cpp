@@ -1,7 +1,10 @@
 // The player's laser: fire rate and effects, heat and its read-out, the overheat lock-out, and
-// the target lock through the crosshair.
+// the target lock through the crosshair; the hold-to-fire button and the projectile.
 #include "CombatWorld.h"
 #include "combat/PlayerShooting.h"
+#include "combat/autoLazer.h"
+#include "combat/bullet.h"
+#include "platform/core/Messages.h"
 #include "flight/PlayerFlightControl.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -310,5 +313,45 @@ INSTANTIATE_TEST_SUITE_P(PlayerShooting, AimAt,
                                            AimCase{"asteroid beyond range", "Untagged", {0, 0, 200}, false, 0},
                                            AimCase{"asteroid off the gun's line", "Untagged", {4, 4, 60}, false, 0}),
                          [](const auto& info) { return kz::test::caseName(info.param.name, info.index); });
+
+}  // namespace
+
+namespace {
+
+TEST(HoldToFire, TheButtonSetsAndClearsTheClassWideFlag) {
+    CombatWorld w;
+    GameObject& b = w.world().create("AutoFire");
+    auto* hold = b.addComponent<autoLazer>();
+    PlayerShooting::preshold = false;
+    std::string error;
+    ASSERT_TRUE(callOperation(*hold, "down", {}, error)) << error;
+    EXPECT_TRUE(PlayerShooting::preshold);
+    ASSERT_TRUE(callOperation(*hold, "up", {}, error)) << error;
+    EXPECT_FALSE(PlayerShooting::preshold);
+}
+
+TEST(Projectile, ExplodesWhereItFirstTouchesAndIsGone) {
+    CombatWorld w;
+    auto boom = w.world().makeDetached("Blast");
+    GameObject& blast = w.keep(std::move(boom));
+    GameObject& wall = w.world().create("Wall");
+    wall.transform().setPosition({0, 0, 10});
+    wall.addComponent<BoxCollider>()->setSize({20, 20, 1});
+
+    GameObject& shot = w.world().create("Shot");
+    auto* body = shot.addComponent<Rigidbody>();
+    body->setUseGravity(false);
+    shot.addComponent<SphereCollider>()->setRadius(0.25f);
+    shot.addComponent<bullet>()->explo = &blast;
+    body->setVelocity({0, 0, 30});
+    Ref<GameObject> alive(&shot);
+    w.seconds(1);
+
+    EXPECT_FALSE(alive);
+    auto copies = w.named("Blast(Clone)");
+    ASSERT_EQ(copies.size(), 1u) << "one explosion, however many contacts";
+    EXPECT_NEAR(copies[0]->transform().position().z, 9.5, 0.3) << "at the contact, on the wall's face";
+    EXPECT_EQ(copies[0]->transform().rotation(), Quat(1, 0, 0, 0));
+}
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Mission 1 played headless from its content files: the briefing and the start of spawning,
 // enemies that reach the Earth or are shot down, the star rating, the countdown's labels, the
-// victory and the two ways to lose; the lock and the gun in the real HUD; and the program itself.
+// victory and the two ways to lose; the lock and the gun in the real HUD; the pause; and the
+// program itself.
 #include "combat/EnemyManager.h"
 #include "combat/EnemyMovement.h"
 #include "combat/HealthAstroid.h"
@@ -16,6 +17,7 @@
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -300,6 +302,21 @@ TEST_F(Mission1Scene, AnEnemyInTheCrosshairIsLockedFollowedAndShotDown) {
     game.frames(2);
     EXPECT_FALSE(flight->locked);
     EXPECT_EQ(cross.getComponent<Image>()->color, (Color{1, 1, 1, 1}));
+}
+
+TEST_F(Mission1Scene, ThePauseButtonStopsTheGameAndTheWindowsResumeGoesOn) {
+    briefingOver();
+    at("MissionCanvas/Gizlenecekler/PauseButton").getComponent<Button>()->press();
+    EXPECT_EQ(Time::timeScale(), 0);
+    EXPECT_EQ(at("MissionCanvas/PauseWindow").transform().localPosition(), Vec3(0));
+    EXPECT_FALSE(at(std::string(kShip) + "/GemiCanvas").activeSelf());
+    EXPECT_FLOAT_EQ(at("BackgroundMusic").getComponent<AudioSource>()->volume, 0);
+
+    at("MissionCanvas/PauseWindow/Resume").getComponent<Button>()->press();
+    EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_NE(at("MissionCanvas/PauseWindow").transform().localPosition(), Vec3(0));
+    EXPECT_TRUE(at(std::string(kShip) + "/GemiCanvas").activeSelf());
+    EXPECT_GT(at("BackgroundMusic").getComponent<AudioSource>()->volume, 0);
 }
 
 // ---------------------------------------------------------------- the program itself
