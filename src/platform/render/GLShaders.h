@@ -71,7 +71,7 @@ void main() {
     vec3 N = normalize(v_normal);
     vec3 V = normalize(u_camPos - v_world);
     vec3 diffuse = u_ambient;
-    vec3 spec = vec3(0.0);
+    vec3 specular = vec3(0.0);
     float shininess = exp2(10.0 * clamp(u_gloss, 0.0, 1.0) + 1.0);
     for (int i = 0; i < 8; ++i) {
         if (i >= u_lightCount) break;
@@ -91,10 +91,10 @@ void main() {
         diffuse += u_lightColor[i].rgb * ndl * att;
         if (ndl > 0.0) {
             vec3 H = normalize(L + V);
-            spec += u_lightColor[i].rgb * pow(max(dot(N, H), 0.0), shininess) * att * u_gloss * 0.5;
+            specular += u_lightColor[i].rgb * pow(max(dot(N, H), 0.0), shininess) * att * u_gloss * 0.5;
         }
     }
-    vec3 c = albedo.rgb * diffuse + spec + u_emission;
+    vec3 c = albedo.rgb * diffuse + specular + u_emission;
 #ifdef DISSOLVE
     c = mix(c, u_edgeColor.rgb * 2.0, edge);
 #endif
