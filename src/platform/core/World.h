@@ -53,6 +53,10 @@ public:
     T* findObjectOfType(bool includeInactive = false) const;
     template <typename T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
+    // The same walk without building a list, for code that looks every frame. f(T*) returns
+    // true to stop early. f must not create or destroy components of type T.
+    template <typename T, typename F>
+    void forEachObjectOfType(F&& f, bool includeInactive = false) const;
     Component* findObjectOfType(const TypeInfo& type, bool includeInactive = false) const;
     std::vector<Component*> findObjectsOfType(const TypeInfo& type, bool includeInactive = false) const;
 
@@ -147,13 +151,22 @@ T* World::findObjectOfType(bool includeInactive) const {
     return nullptr;
 }
 
+template <typename T, typename F>
+void World::forEachObjectOfType(F&& f, bool includeInactive) const {
+    auto it = byType_.find(std::type_index(typeid(T)));
+    if (it == byType_.end()) return;
+    for (Component* c : it->second)
+        if (c->alive() && (includeInactive || c->gameObject().activeInHierarchy()))
+            if (f(static_cast<T*>(c))) return;
+}
+
 template <typename T>
 std::vector<T*> World::findObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
-    auto it = byType_.find(std::type_index(typeid(T)));
-    if (it == byType_.end()) return out;
-    for (Component* c : it->second)
-        if (c->alive() && (includeInactive || c->gameObject().activeInHierarchy())) out.push_back(static_cast<T*>(c));
+    forEachObjectOfType<T>([&out](T* c) {
+        out.push_back(c);
+        return false;
+    }, includeInactive);
     return out;
 }
 

@@ -17,9 +17,12 @@ Ref<Joystick> lastPressed;
 Joystick* Joystick::active() {
     if (Joystick* j = lastPressed.get(); j && j->isActiveAndEnabled()) return j;
     if (!Engine::exists()) return nullptr;
-    for (Joystick* j : world().findObjectsOfType<Joystick>())
-        if (j->isActiveAndEnabled()) return j;
-    return nullptr;
+    Joystick* first = nullptr;
+    world().forEachObjectOfType<Joystick>([&first](Joystick* j) {
+        if (j->isActiveAndEnabled()) first = j;
+        return first != nullptr;
+    });
+    return first;
 }
 
 RectTransform* Joystick::circle() const {

@@ -61,8 +61,10 @@ UiSystem* UiSystem::current() { return currentUi; }
 void UiSystem::sortedCanvases(std::vector<Canvas*>& out) const {
     out.clear();
     // Root canvases only: a canvas under another one is drawn as part of its tree.
-    for (Canvas* c : world().findObjectsOfType<Canvas>())
+    world().forEachObjectOfType<Canvas>([&out](Canvas* c) {
         if (!c->transform().parent() || !canvasOf(c->transform().parent()->gameObject())) out.push_back(c);
+        return false;
+    });
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 }
 
@@ -95,9 +97,12 @@ GameObject* UiSystem::hitTest(Vec2 screen) const {
 }
 
 Dropdown* UiSystem::openDropdown() const {
-    for (Dropdown* d : world().findObjectsOfType<Dropdown>())
-        if (d->expanded() && d->isActiveAndEnabled()) return d;
-    return nullptr;
+    Dropdown* open = nullptr;
+    world().forEachObjectOfType<Dropdown>([&open](Dropdown* d) {
+        if (d->expanded() && d->isActiveAndEnabled()) open = d;
+        return open != nullptr;
+    });
+    return open;
 }
 
 void UiSystem::route(PointerState& p, bool down, bool up, bool held, Vec2 position) {
