@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 
+#include "platform/data/AssetFiles.h"
 #include "platform/data/AssetPreload.h"
 #include "platform/data/ContentDir.h"
 #include "platform/data/JsonText.h"
@@ -138,13 +139,11 @@ void ContentStaging::startDecoding(ReadAhead& read) {
         const PreloadKind* kind = preloadKindFor(path);
         if (!kind || !kind->decode || (kind->cached && kind->cached(path))) continue;
         std::string err;
-        auto file = contentPath(path, err);
-        std::error_code ec;
-        const auto size = file ? fs::file_size(*file, ec) : 0;
-        if (!file || ec) continue;  // a missing file is reported when the scene builds
+        auto where = locateAsset(path, err);
+        if (!where) continue;  // a missing file is reported when the scene builds
         work->kinds.push_back(kind);
         work->paths.push_back(path);
-        sizes.push_back(static_cast<long long>(size) + 1);
+        sizes.push_back(static_cast<long long>(where->size) + 1);
         bytesTotal_ += sizes.back();
     }
     counts_.assets = static_cast<int>(work->paths.size());

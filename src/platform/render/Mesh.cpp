@@ -1,6 +1,6 @@
 #include "platform/render/Mesh.h"
 
-#include "platform/data/ContentDir.h"
+#include "platform/data/AssetFiles.h"
 
 #include <algorithm>
 #include <charconv>
@@ -344,9 +344,10 @@ MeshRef meshAsset(std::string_view nameOrPath, std::string& error) {
 }
 
 std::shared_ptr<Mesh> readMeshAsset(std::string_view path, std::string& error) {
-    auto file = contentPath(path, error);
-    if (!file) return nullptr;
-    auto m = loadObjFile(*file, error);
+    std::string text;
+    auto where = locateAsset(path, error);
+    if (!where || !readAsset(*where, text, error)) return nullptr;
+    auto m = parseObj(text, where->file.filename().string(), error);
     if (!m) return nullptr;
     m->name = std::string(path);
     return m;
