@@ -5,6 +5,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/data/ContentDir.h"
+#include "platform/input/Input.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/Window.h"
 #include "platform/runner/InputScript.h"
@@ -21,13 +22,23 @@ bool setUpGame(Engine& engine, const RunOptions& options, std::vector<std::uniqu
     if (!physics->loadSettings(contentDir() / "physics.json", error)) return false;
     systems.push_back(std::move(physics));
 
+    if (options.screenSize) Screen::setSize(options.screenSize->first, options.screenSize->second);
     if (!options.headless) {
-        std::unique_ptr<Window> window = Window::open(WindowOptions{}, error);
+        WindowOptions windowOptions;
+        if (options.screenSize) {
+            windowOptions.width = options.screenSize->first;
+            windowOptions.height = options.screenSize->second;
+        }
+        std::unique_ptr<Window> window = Window::open(windowOptions, error);
         if (!window) {
             error = "the window could not open (" + error + "); run with --headless where there is no display";
             return false;
         }
-        if (options.screenshot) window->requestScreenshot(*options.screenshot, options.screenshotAt);
+        if (options.screenshot) {
+            const std::vector<double> times = options.screenshotAt.empty() ? std::vector<double>{0} : options.screenshotAt;
+            for (size_t i = 0; i < times.size(); ++i)
+                window->requestScreenshot(screenshotFile(*options.screenshot, i, times.size()), times[i]);
+        }
         systems.push_back(std::move(window));
     } else if (options.screenshot) {
         log::warning("--screenshot needs a window; a headless run takes none");

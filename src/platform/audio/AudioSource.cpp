@@ -70,8 +70,11 @@ bool AudioSource::done(const Voice& v, double t) const {
     return v.offset + (t - v.since) * v.pitch >= v.clip->length();
 }
 
+std::function<void(const AudioSource&, const AudioClip&, float)> AudioSource::onSoundStarted;
+
 void AudioSource::startVoice(const AudioClipRef& c, float scale, bool oneShot) {
     const double t = now();
+    if (onSoundStarted) onSoundStarted(*this, *c, mute ? 0.f : std::clamp(volume, 0.f, 1.f) * scale);
     if (paused_) unPause();
     rebase(t);
     Voice v;

@@ -6,6 +6,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Reflection.h"
 
+#include <functional>
 #include <vector>
 
 namespace kz {
@@ -27,6 +28,10 @@ public:
 
     static void reflect(TypeBuilder<AudioSource>& t);
     static const std::vector<AudioSource*>& instances();
+
+    // Told of every sound started (play and one-shots), with the clip and the volume it starts
+    // at (0 when muted): the run's trace records them, so sound can be checked without ears.
+    static std::function<void(const AudioSource&, const AudioClip&, float volume)> onSoundStarted;
 
     // Starts the clip from its beginning (restarts it when it plays already).
     void play();

@@ -166,6 +166,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error)
 }
 
 Window::~Window() {
+    for (const Shot& s : screenshots_)
+        log::warning("Screenshot {} not taken: the run ended before {} s", s.file.string(), s.at);
     if (currentWindow == this) currentWindow = nullptr;
     if (!impl_) return;
     if (impl_->context && impl_->window) SDL_GL_MakeCurrent(impl_->window, impl_->context);
@@ -330,22 +332,35 @@ bool Window::readFrame(std::vector<std::uint8_t>& rgba, int& width, int& height)
     return gl_->readPixels(width, height, rgba);
 }
 
-void Window::requestScreenshot(std::filesystem::path file, double atGameTime) {
-    screenshot_ = Shot{std::move(file), atGameTime};
+void Window::requestScreenshot(std::filesystem::path file, double atUnscaledTime) {
+    auto at = std::upper_bound(screenshots_.begin(), screenshots_.end(), atUnscaledTime,
+                               [](double t, const Shot& s) { return t < s.at; });
+    screenshots_.insert(at, Shot{std::move(file), atUnscaledTime});
 }
 
 void Window::endOfFrame() {
     gl_->flushOverlay(drawableW_, drawableH_);
-    if (screenshot_ && (!Engine::exists() || Engine::current().time().time + 1e-7 >= screenshot_->at)) {
+    const double now = Engine::exists() ? Engine::current().time().unscaledTime : 1e300;
+    // One frame answers every request that is due (a slow frame may pass several times).
+    bool read = false;
+    while (!screenshots_.empty() && now + 1e-7 >= screenshots_.front().at) {
+        const Shot shot = std::move(screenshots_.front());
+        screenshots_.erase(screenshots_.begin());
         int w = 0, h = 0;
         std::string err;
-        if (!readFrame(pixels_, w, h)) log::error("Screenshot: cannot read the frame back");
-        else if (!writePng(screenshot_->file, w, h, pixels_, err)) log::error("Screenshot: {}", err);
-        else {
-            ++screenshotsTaken_;
-            log::info("Screenshot written to {}", screenshot_->file.string());
+        if (!read && !readFrame(pixels_, w, h)) {
+            log::error("Screenshot: cannot read the frame back");
+            continue;
         }
-        screenshot_.reset();
+        read = true;
+        w = drawableW_;
+        h = drawableH_;
+        if (!writePng(shot.file, w, h, pixels_, err)) {
+            log::error("Screenshot: {}", err);
+        } else {
+            ++screenshotsTaken_;
+            log::info("Screenshot written to {} at {:.3f} s", shot.file.string(), now);
+        }
     }
     SDL_GL_SwapWindow(impl_->window);
     pace();

@@ -47,10 +47,11 @@ public:
     void render() override;
     void endOfFrame() override;
 
-    // Writes a PNG of the first frame drawn at or after that game time (one request at a time;
-    // a new one replaces the old). screenshotTaken() tells when it is written.
-    void requestScreenshot(std::filesystem::path file, double atGameTime = 0);
-    bool screenshotPending() const { return screenshot_.has_value(); }
+    // Writes a PNG of the first frame drawn at or after that unscaled time, so a screen where
+    // the game stands still (time scale 0) can be captured too. Requests queue up, each taken
+    // once; screenshotTaken() tells when one has been written.
+    void requestScreenshot(std::filesystem::path file, double atUnscaledTime = 0);
+    bool screenshotPending() const { return !screenshots_.empty(); }
     bool screenshotTaken() const { return screenshotsTaken_ > 0; }
     // The pixels of the last frame drawn (rows bottom-up, RGBA8), read back on request.
     bool readFrame(std::vector<std::uint8_t>& rgba, int& width, int& height);
@@ -81,7 +82,7 @@ private:
         std::filesystem::path file;
         double at;
     };
-    std::optional<Shot> screenshot_;
+    std::vector<Shot> screenshots_;  // by time
     int screenshotsTaken_ = 0;
     std::vector<std::uint8_t> pixels_;
 };

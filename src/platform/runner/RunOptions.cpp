@@ -31,7 +31,9 @@ const char* usageText() {
            "              [--data-dir DIR] [--content DIR] [--lang en|tr] [--seed N]\n"
            "              [--set-int KEY=V]... [--set-float KEY=V]... [--dev-build]\n"
            "              [--input FILE] [--trace FILE] [--dump FILE]\n"
-           "              [--screenshot FILE --at SECONDS]\n";
+           "              [--size WIDTHxHEIGHT] [--screenshot FILE --at SECONDS[,SECONDS...]]\n"
+           "  --at counts unscaled seconds, so frozen screens (pause, results) can be captured;\n"
+           "  several times give numbered files (shot.png: shot-1.png, shot-2.png, ...).\n";
 }
 
 bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::string& error) {
@@ -55,16 +57,42 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
         } else if (a == "--scene") {
             if (!value(o.scene)) return false;
             if (o.scene.empty()) return error = "--scene needs a scene name", false;
-        } else if (a == "--seconds" || a == "--dt" || a == "--at") {
+        } else if (a == "--seconds" || a == "--dt") {
             if (!value(v)) return false;
             double d = 0;
             if (!number(v, d) || !std::isfinite(d) || d < 0 || (a == "--dt" && d <= 0))
                 return error = fmt::format("{} wants a {}number of seconds, not \"{}\"", a,
                                            a == "--dt" ? "positive " : "", v),
                        false;
-            if (a == "--seconds") o.seconds = d;
-            else if (a == "--dt") o.dt = d;
-            else o.screenshotAt = d;
+            if (a == "--seconds") {
+                o.seconds = d;
+            } else {
+                o.dt = d;
+                o.dtGiven = true;
+            }
+        } else if (a == "--at") {
+            if (!value(v)) return false;
+            o.screenshotAt.clear();
+            for (size_t start = 0;;) {
+                const size_t comma = v.find(',', start);
+                const std::string_view part = std::string_view(v).substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+                double d = 0;
+                if (!number(part, d) || !std::isfinite(d) || d < 0)
+                    return error = fmt::format("--at wants seconds separated by commas, not \"{}\"", v), false;
+                if (!o.screenshotAt.empty() && d <= o.screenshotAt.back())
+                    return error = fmt::format("--at wants its times in ascending order, not \"{}\"", v), false;
+                o.screenshotAt.push_back(d);
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
+        } else if (a == "--size") {
+            if (!value(v)) return false;
+            const size_t x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !number(std::string_view(v).substr(0, x), w) ||
+                !number(std::string_view(v).substr(x + 1), h) || w < 16 || h < 16 || w > 8192 || h > 8192)
+                return error = fmt::format("--size wants WIDTHxHEIGHT in pixels (16 to 8192), not \"{}\"", v), false;
+            o.screenSize = std::pair{w, h};
         } else if (a == "--frames") {
             if (!value(v)) return false;
             long long n = 0;
@@ -107,7 +135,15 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
         }
     }
     if (o.seconds && o.frames) return error = "give --seconds or --frames, not both", false;
+    if (!o.screenshotAt.empty() && !o.screenshot) return error = "--at needs --screenshot FILE", false;
     return true;
+}
+
+std::filesystem::path screenshotFile(const std::filesystem::path& file, size_t index, size_t count) {
+    if (count <= 1) return file;
+    std::filesystem::path out = file;
+    out.replace_filename(file.stem().string() + "-" + std::to_string(index + 1) + file.extension().string());
+    return out;
 }
 
 }  // namespace kz

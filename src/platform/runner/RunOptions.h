@@ -16,6 +16,7 @@ struct RunOptions {
     std::optional<double> seconds;         // of unscaled time
     std::optional<long long> frames;
     double dt = 1.0 / 60.0;                // fixed frame time of headless runs
+    bool dtGiven = false;                  // --dt given: windowed runs step it too, not the clock
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::filesystem::path> contentDir;
     std::string lang;
@@ -25,7 +26,11 @@ struct RunOptions {
     bool devBuild = false;
     std::optional<std::filesystem::path> input, trace, dump;
     std::optional<std::filesystem::path> screenshot;
-    double screenshotAt = 0;
+    // Unscaled seconds of the captures, ascending (empty: one at the start). With more than one,
+    // the files are numbered: shot.png becomes shot-1.png, shot-2.png, ...
+    std::vector<double> screenshotAt;
+    // The screen's size in pixels (--size WxH): the window's, or the one headless runs lay out for.
+    std::optional<std::pair<int, int>> screenSize;
     bool help = false;
 };
 
@@ -33,5 +38,8 @@ struct RunOptions {
 bool parseRunOptions(const std::vector<std::string>& args, RunOptions& out, std::string& error);
 
 const char* usageText();
+
+// The file of the index-th capture (0-based) of count captures.
+std::filesystem::path screenshotFile(const std::filesystem::path& file, size_t index, size_t count);
 
 }  // namespace kz

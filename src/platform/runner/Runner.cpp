@@ -1,5 +1,6 @@
 #include "platform/runner/Runner.h"
 
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -135,6 +136,14 @@ int runProgram(int argc, char** argv, const GameHooks& hooks) {
     engine.scheduler().onCallRun = [&trace](const Component& c, const std::string& op) {
         trace.write("call", Json{{"object", c.gameObject().path()}, {"component", c.type().name}, {"operation", op}});
     };
+    AudioSource::onSoundStarted = [&trace](const AudioSource& source, const AudioClip& clip, float volume) {
+        trace.write("sound", Json{{"clip", clip.assetPath().empty() ? clip.name() : clip.assetPath()},
+                                  {"object", source.gameObject().path()},
+                                  {"volume", volume}});
+    };
+    struct SoundGuard {
+        ~SoundGuard() { AudioSource::onSoundStarted = nullptr; }
+    } soundGuard;
     engine.scenes().onLoaded = [&trace](const std::string& name) {
         log::info("Scene \"{}\" loaded", name);
         trace.write("sceneLoaded", Json{{"scene", name}});
@@ -143,7 +152,8 @@ int runProgram(int argc, char** argv, const GameHooks& hooks) {
     if (!engine.scenes().loadNow(scene)) return runError(2, "the scene \"" + scene + "\" could not be loaded");
 
     // The loop: a headless run steps a fixed frame time as fast as it can; a windowed run
-    // steps the real time of each frame (the window paces it).
+    // steps the real time of each frame (the window paces it), or the fixed frame time when
+    // --dt is given, so windowed captures repeat frame for frame.
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     long long framesRun = 0;
@@ -152,7 +162,7 @@ int runProgram(int argc, char** argv, const GameHooks& hooks) {
         if (opts.seconds && engine.time().unscaledTime + 1e-9 >= *opts.seconds) break;
         if (engine.quitRequested()) break;
         double dt = opts.dt;
-        if (!opts.headless) {
+        if (!opts.headless && !opts.dtGiven) {
             auto now = clock::now();
             dt = std::chrono::duration<double>(now - last).count();
             last = now;
