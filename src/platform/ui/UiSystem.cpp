@@ -223,8 +223,9 @@ void UiSystem::pollInput() {
     }
     std::erase_if(touches_, [](const PointerState& p) { return !p.down; });
 
-    // Submit the selected element.
-    if (Input::getKeyDown(Key::Return) || Input::getKeyDown(Key::Space))
+    // Submit the selected element. Return (and the pad's A, which presses it) only: Space is a
+    // fire key in the missions, and a HUD button pressed earlier stays selected.
+    if (Input::getKeyDown(Key::Return))
         if (GameObject* sel = EventSystem::currentSelectedGameObject(); sel && sel->activeInHierarchy())
             if (auto* s = sel->getComponent<Selectable>(); s && s->isActiveAndEnabled() && s->isInteractable())
                 s->onSubmit();

@@ -1,6 +1,6 @@
 #pragma once
 // Runs the UI: routes the pointer (mouse and every touch finger) to the top-most element under
-// it, submits the selected element on Return / Space / pad A, and draws every canvas over the
+// it, submits the selected element on Return / pad A, and draws every canvas over the
 // 3D view at the start of the overlay pass (components' own overlay drawing comes after, on
 // top). Headless runs route and lay out the same way; only the drawing is skipped.
 #include "platform/core/Engine.h"
