@@ -343,7 +343,7 @@ std::shared_ptr<CellularConfirmationRequest> LocalAssetPackService::showCellular
         confirmation_->error_ = AssetDeliveryError::InvalidRequest;
         return confirmation_;
     }
-    dialog_ = &Engine::current().world().instantiate(*tmpl);
+    dialog_ = Ref(&Engine::current().world().instantiate(*tmpl));
     return confirmation_;
 }
 
