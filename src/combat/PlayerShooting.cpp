@@ -9,6 +9,7 @@
 #include "platform/core/NumberFormat.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -18,6 +19,9 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace kz {
 
@@ -124,6 +128,16 @@ bool PlayerShooting::triggerHeld() const {
     if (GameObject* cross = nisangah.get(); cross && !cross->activeInHierarchy()) return false;
     // A press and release within one frame still makes one attempt.
     return Input::getButton("Fire1") || Input::getButtonDown("Fire1");
+}
+
+float PlayerShooting::shotDistanceTo(const GameObject& target) const {
+    float radius = 0;
+    if (auto* sphere = target.getComponent<SphereCollider>()) {
+        const Vec3 scale = target.transform().lossyScale();
+        radius = sphere->radius() * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+    }
+    const float centre = glm::length(target.transform().position() - transform().position());
+    return std::max(0.f, centre - radius);
 }
 
 void PlayerShooting::Fire() {
