@@ -152,11 +152,11 @@ bool applyUiStyle(GameObject& go, std::string_view roleName, std::string& error)
         for (Transform* child : go.transform().children())
             if (TextLabel* label = componentOf<TextLabel>(child->gameObject()))
                 if (!setFields(*label, role["labels"], where, error)) return false;
-    if (role.contains("widget")) {
-        Selectable* widget = componentOf<Selectable>(go);
-        if (!widget) return error = where + ": no widget to style", false;
-        if (!setFields(*widget, role["widget"], where, error)) return false;
-    }
+    // A button-looking element may take its presses another way (an event trigger): the state
+    // colours are for widgets that have them.
+    if (role.contains("widget"))
+        if (Selectable* widget = componentOf<Selectable>(go))
+            if (!setFields(*widget, role["widget"], where, error)) return false;
     return true;
 }
 

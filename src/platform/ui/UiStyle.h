@@ -2,7 +2,8 @@
 // The UI's one style. The style sheet (content/ui/style.json) names a colour set, a font scale
 // and roles — "window", "button", "button.primary", "text.title", ... — each a set of field
 // values for the element's image ("image"), its own label ("label"), its children's labels
-// ("labels", a button's caption) and its widget ("widget", a button's state colours). A UiStyle
+// ("labels", a button's caption) and its widget ("widget", a button's state colours, where it
+// has one). A UiStyle
 // on an element puts its role's values on it when it is created, over what the scene says, so
 // scenes name the role and leave the look to the sheet; content/README.md lists the roles.
 //

@@ -291,7 +291,7 @@ Image sprite(const Json& d) {
     } else if (shape == "icon_energy_shield") {
         // A shield with a lightning bolt: the Earth's energy shield.
         const Sdf shield = [](vec2 p) {
-            return sdPolygon(p, {{-0.62f, 0.72f}, {0.62f, 0.72f}, {0.62f, 0.12f}, {0.f, -0.82f}, {-0.62f, 0.12f}}) - 0.04f;
+            return sdPolygon(p, {{-0.6f, 0.7f}, {0.6f, 0.7f}, {0.6f, 0.12f}, {0.f, -0.72f}, {-0.6f, 0.12f}}) - 0.04f;
         };
         const Sdf bolt = [](vec2 p) {
             return sdPolygon(p, {{0.08f, 0.56f}, {-0.26f, 0.0f}, {-0.02f, 0.0f}, {-0.12f, -0.5f}, {0.26f, 0.12f}, {0.02f, 0.12f}});
