@@ -4,6 +4,7 @@
 #include "combat/EnemyTypes.h"
 #include "combat/GunTypes.h"
 #include "flight/FlightTypes.h"
+#include "intro/IntroTypes.h"
 #include "localization/LocalizationTypes.h"
 #include "missions/Mission1Types.h"
 #include "missions/MissionTypes.h"
@@ -37,6 +38,7 @@ void registerGameTypes() {
     registerMissionTypes();
     registerMission1Types();
     registerVisualsTypes();
+    registerIntroTypes();
 }
 
 }  // namespace kz

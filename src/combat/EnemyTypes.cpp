@@ -3,6 +3,7 @@
 #include "combat/EnemyAttack.h"
 #include "combat/EnemyHealth.h"
 #include "combat/EnemyManager.h"
+#include "combat/EnemyMarkers.h"
 #include "combat/EnemyMovement.h"
 #include "combat/FallowEnemy.h"
 #include "combat/HealthAstroid.h"
@@ -16,6 +17,7 @@ void registerEnemyTypes() {
     registry().add<EnemyAttack>("EnemyAttack");
     registry().add<FallowEnemy>("FallowEnemy");
     registry().add<EnemyHealth>("EnemyHealth");
+    registry().add<EnemyMarkers>("EnemyMarkers");
 }
 
 }  // namespace kz

@@ -25,6 +25,8 @@ void PauseManager::eachFrame() {
     if (!Input::getKeyDown(Key::Escape)) return;
     // Behind the result and failed windows the back key does nothing: the game stays frozen.
     if (onScreen(succssesful_window) || onScreen(failed_window)) return;
+    // Paused some other way (the pause button, a scene control): the back key resumes at once.
+    if (onScreen(pause_window)) pencere = true;
     const bool wasPaused = pencere;
     pencere = !pencere;
     if (wasPaused) ResumeGame();

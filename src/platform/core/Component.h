@@ -54,6 +54,8 @@ public:
     virtual void onCollisionEnter(const Collision&) {}
     virtual void onCollisionStay(const Collision&) {}
     virtual void onCollisionExit(const Collision&) {}
+    // Draws over the 3D view and the UI's canvases (the flight HUD's pointer, markers); not
+    // called while a window owns the screen (see EngineSystem::holdsComponentOverlays).
     virtual void onOverlayDraw() {}
 
     // Delayed and repeating calls of this component's own named operations (game time).

@@ -5,6 +5,7 @@
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenWindow.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -24,6 +25,8 @@ void registerUiTypes() {
     registry().add<Toggle>("Toggle");
     registry().add<Slider>("Slider");
     registry().add<Dropdown>("Dropdown");
+    registry().add<ScreenWindow>("ScreenWindow");
+    registry().add<HudElement>("HudElement");
 }
 
 }  // namespace kz
