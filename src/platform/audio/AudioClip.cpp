@@ -1,8 +1,10 @@
 #include "platform/audio/AudioClip.h"
 
+#include "platform/data/AssetFile.h"
 #include "platform/data/ContentDir.h"
 
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <map>
 
@@ -15,18 +17,42 @@ std::map<std::string, AudioClipRef, std::less<>>& cache() {
     return c;
 }
 constexpr long long kMaxFrames = 48000LL * 60 * 30;  // half an hour at 48 kHz
+
+// A sound file open for reading, through the asset-file checks (a regular file below the size
+// limit); closes itself.
+struct SoundFile {
+    SNDFILE* sf = nullptr;
+    int fd = -1;
+    SF_INFO info{};
+
+    SoundFile() = default;
+    SoundFile(const SoundFile&) = delete;
+    SoundFile& operator=(const SoundFile&) = delete;
+    ~SoundFile() {
+        if (sf) sf_close(sf);
+        if (fd >= 0) ::close(fd);
+    }
+
+    bool open(const std::filesystem::path& file, std::string& error) {
+        std::string why;
+        fd = openAssetFile(file, why);
+        if (fd < 0) return error = "cannot read sound " + file.string() + ": " + why, false;
+        sf = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);  // the descriptor stays ours to close
+        if (!sf) return error = "cannot read sound " + file.string() + ": " + sf_strerror(nullptr), false;
+        return true;
+    }
+};
 }  // namespace
 
 AudioClip::AudioClip() : id_(nextClipId++) {}
 
 std::shared_ptr<AudioClip> AudioClip::open(const std::filesystem::path& file, std::string& error) {
     SF_INFO info{};
-    SNDFILE* f = sf_open(file.string().c_str(), SFM_READ, &info);
-    if (!f) {
-        error = "cannot read sound " + file.string() + ": " + sf_strerror(nullptr);
-        return nullptr;
+    {
+        SoundFile f;
+        if (!f.open(file, error)) return nullptr;
+        info = f.info;
     }
-    sf_close(f);
     if (info.channels < 1 || info.channels > 8 || info.samplerate < 1000 || info.samplerate > 384000 ||
         info.frames < 0 || info.frames > kMaxFrames) {
         error = "sound " + file.string() + " has an unsupported layout (" + std::to_string(info.channels) +
@@ -60,12 +86,14 @@ std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, int channels
 bool AudioClip::pcm(const std::vector<std::int16_t>*& out, int& channelsOut, std::string& error) const {
     if (!decoded_) {
         if (file_.empty()) return error = "clip " + name_ + " has no samples", false;
-        SF_INFO info{};
-        SNDFILE* f = sf_open(file_.string().c_str(), SFM_READ, &info);
-        if (!f) return error = "cannot read sound " + file_.string() + ": " + sf_strerror(nullptr), false;
+        SoundFile f;
+        if (!f.open(file_, error)) return false;
+        const SF_INFO info = f.info;
+        // The file may have changed since it was first opened: the same limits again.
+        if (info.channels < 1 || info.channels > 8 || info.frames < 0 || info.frames > kMaxFrames)
+            return error = "sound " + file_.string() + " has an unsupported layout", false;
         std::vector<std::int16_t> all(static_cast<size_t>(info.frames) * info.channels);
-        const sf_count_t got = sf_readf_short(f, all.data(), info.frames);
-        sf_close(f);
+        const sf_count_t got = sf_readf_short(f.sf, all.data(), info.frames);
         all.resize(static_cast<size_t>(got) * info.channels);
         if (info.channels <= 2) {
             pcm_ = std::move(all);

@@ -1,10 +1,9 @@
 #include "platform/render/Material.h"
 
+#include "platform/data/AssetFile.h"
 #include "platform/data/ContentDir.h"
 #include "platform/data/JsonText.h"
 
-#include <fstream>
-#include <iterator>
 
 namespace kz {
 
@@ -271,9 +270,8 @@ MaterialRef materialAsset(std::string_view path, std::string& error) {
     if (auto it = assetCache().find(path); it != assetCache().end()) return it->second;
     auto file = contentPath(path, error);
     if (!file) return nullptr;
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) return error = "cannot open material " + file->string(), nullptr;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text, why;
+    if (!readAssetFile(*file, text, why)) return error = "cannot open material " + file->string() + ": " + why, nullptr;
     JsonDocument doc;
     std::string err;
     if (!parseJsonText(text, doc, err)) return error = std::string(path) + ": " + err, nullptr;
