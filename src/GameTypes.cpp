@@ -9,6 +9,7 @@
 #include "missions/Mission1Types.h"
 #include "missions/MissionTypes.h"
 #include "platform/anim/AnimTypes.h"
+#include "platform/assetpacks/CellularDataDialog.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/Reflection.h"
 #include "platform/packages/PackagesTypes.h"
@@ -28,6 +29,7 @@ void registerGameTypes() {
     registerAudioTypes();
     registerUiTypes();
     registerPackageTypes();
+    registerAssetPackTypes();
     registerLocalizationTypes();
     registerShellTypes();
     registerShellMissionTypes();

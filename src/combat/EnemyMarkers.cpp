@@ -5,6 +5,7 @@
 #include "localization/LocalizationManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -48,6 +49,12 @@ Vec2 unit(Vec2 v, Vec2 fallback) {
 
 void EnemyMarkers::onDisable() { markers_.clear(); }
 
+const std::vector<EnemyMarkers::Marker>& EnemyMarkers::markers() const {
+    static const std::vector<Marker> none;
+    // Drawn in this frame's overlay pass, or (read before it) in the last one.
+    return Time::frameCount() - updatedFrame_ <= 1 ? markers_ : none;
+}
+
 void EnemyMarkers::onOverlayDraw() {
     Camera* camera = Camera::main();
     if (!camera) {
@@ -66,6 +73,7 @@ void EnemyMarkers::onOverlayDraw() {
 
 void EnemyMarkers::update(const Camera& camera) {
     markers_.clear();
+    updatedFrame_ = Time::frameCount();
     const float W = static_cast<float>(Screen::width()), H = static_cast<float>(Screen::height());
     const float scale = H / 720.f;
     const Vec2 centre{W * 0.5f, H * 0.5f};

@@ -41,7 +41,8 @@ public:
         bool locked = false;
         bool inRange = false;  // within the gun's range
     };
-    const std::vector<Marker>& markers() const { return markers_; }
+    // This frame's markers; none when they were not drawn (a hidden HUD, a window over the game).
+    const std::vector<Marker>& markers() const;
 
     void onDisable() override;
     void onOverlayDraw() override;
@@ -53,6 +54,7 @@ private:
     void draw(const Marker& m, float scale);
 
     std::vector<Marker> markers_;
+    long long updatedFrame_ = -1;
     std::string label_;
     std::string inRangeText_, outOfRangeText_;
 };

@@ -7,6 +7,7 @@
 #include "combat/EnemyMovement.h"
 #include "combat/FallowEnemy.h"
 #include "combat/HealthAstroid.h"
+#include "combat/KillScore.h"
 
 namespace kz {
 
@@ -18,6 +19,7 @@ void registerEnemyTypes() {
     registry().add<FallowEnemy>("FallowEnemy");
     registry().add<EnemyHealth>("EnemyHealth");
     registry().add<EnemyMarkers>("EnemyMarkers");
+    registry().add<KillScore>("KillScore");
 }
 
 }  // namespace kz

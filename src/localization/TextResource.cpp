@@ -1,6 +1,6 @@
 #include "localization/TextResource.h"
 
-#include "platform/data/AssetFile.h"
+#include "platform/data/DataFile.h"
 #include "platform/data/ContentDir.h"
 
 #include <fmt/format.h>
@@ -38,7 +38,7 @@ bool TextResource::read(std::string& out, std::string& error, std::size_t maxByt
         f = p->string();
     }
     std::string why;
-    if (!readAssetFile(f, out, why, maxBytes)) {
+    if (!readDataFile(f, out, why, maxBytes)) {
         error = fmt::format("cannot open \"{}\": {}", f, why);
         return false;
     }

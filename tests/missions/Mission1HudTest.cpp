@@ -1,6 +1,7 @@
 // What the Mission 1 HUD tells the player about the fight: a bracket on every enemy in sight and
 // an edge arrow for those off screen, behind the camera or behind the Earth; the lock's range
-// cue, its tone and the hit marker; and the warning when the Earth's health runs low.
+// cue, its tone and the hit marker; the warning when the Earth's health runs low; and the
+// score of the enemies shot down, on the HUD and in the window at the end.
 #include "Mission1Fixture.h"
 #include "combat/EnemyMarkers.h"
 #include "combat/EnemyMovement.h"
@@ -11,6 +12,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UiLayout.h"
+#include "shell/ScoreManager.h"
 #include "support/CaseName.h"
 
 #include <functional>
@@ -201,3 +203,47 @@ TEST_F(Mission1Hud, TheEarthBelowThirtyPercentSoundsTheAlarmOnceAndFlashes) {
     game.frames(2);
     EXPECT_FALSE(banner.activeSelf());
 }
+
+struct EndCase {
+    const char* name;
+    bool victory;  // else the Earth falls
+    const char* window;
+};
+
+class ScoreAtTheEnd : public Mission1Hud, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(ScoreAtTheEnd, CountsTheEnemiesShotDownAndTheWindowShowsIt) {
+    auto shootDown = [&](const char* kind) {
+        GameObject& e = standingEnemy({0, 60, -200}, kind);
+        game.frames(1);
+        e.getComponent<HealthAstroid>()->ChangeHealth(-1000, e.transform().position());
+        game.frames(1);
+    };
+    const auto& hudLabel = at("MissionCanvas/Gizlenecekler/Score").getComponent<Text>()->text;
+    shootDown("Enemy3");
+    EXPECT_EQ(ScoreManager::score, 10);
+    EXPECT_TRUE(hudLabel.ends_with(" 10")) << hudLabel;
+    enemyAt({0, 0, -108});  // reaches the Earth: no points
+    game.frames(3);
+    EXPECT_EQ(ScoreManager::score, 10);
+    shootDown("Enemy2");
+    shootDown("Enemy1");
+    EXPECT_EQ(ScoreManager::score, 50);
+
+    if (GetParam().victory) {
+        countdown().timeLeft = 0.2f;
+        game.seconds(1.5);
+    } else {
+        earth().currentHealth = 5;
+        enemyAt({0, 0, -108});
+        game.seconds(5);
+    }
+    ASSERT_EQ(at(std::string("MissionCanvas/") + GetParam().window).transform().localPosition(), Vec3(0));
+    const auto& shown = at(std::string("MissionCanvas/") + GetParam().window + "/Score").getComponent<Text>()->text;
+    EXPECT_TRUE(shown.ends_with(" 50")) << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Mission1, ScoreAtTheEnd,
+                         ::testing::Values(EndCase{"victory", true, "BolumBasarili"},
+                                           EndCase{"the Earth lost", false, "GameOverPanel"}),
+                         [](const auto& info) { return kz::test::caseName(info.param.name, info.index); });

@@ -1,6 +1,6 @@
 #include "platform/anim/AnimFiles.h"
 
-#include "platform/data/AssetFile.h"
+#include "platform/data/DataFile.h"
 #include "platform/data/ContentDir.h"
 
 #include <cmath>
@@ -50,7 +50,7 @@ bool resolveContentFile(std::string_view contentRelative, std::string& fullPath,
 
 bool readFile(const std::string& fullPath, std::string& text, std::string& error) {
     std::string why;
-    if (!readAssetFile(fullPath, text, why)) {
+    if (!readDataFile(fullPath, text, why)) {
         error = "cannot open " + fullPath + ": " + why;
         return false;
     }

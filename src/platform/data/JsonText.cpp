@@ -1,6 +1,6 @@
 #include "platform/data/JsonText.h"
 
-#include "platform/data/AssetFile.h"
+#include "platform/data/DataFile.h"
 
 #include <cerrno>
 #include <cmath>
@@ -297,7 +297,7 @@ bool parseJsonText(std::string_view text, JsonDocument& out, std::string& error)
 
 bool readTextFile(const std::filesystem::path& file, std::string& text, std::string& error) {
     std::string why;
-    if (!readAssetFile(file, text, why)) {
+    if (!readDataFile(file, text, why)) {
         error = "cannot open " + file.string() + ": " + why;
         return false;
     }

@@ -1,6 +1,6 @@
 #include "platform/input/InputBindings.h"
 
-#include "platform/data/AssetFile.h"
+#include "platform/data/DataFile.h"
 #include "platform/data/JsonText.h"
 
 #include <cmath>
@@ -229,7 +229,7 @@ bool parseInputBindings(std::string_view text, InputBindings& out, std::string& 
 
 bool loadInputBindings(const std::filesystem::path& file, InputBindings& out, std::string& error) {
     std::string text, why;
-    if (!readAssetFile(file, text, why)) {
+    if (!readDataFile(file, text, why)) {
         error = "cannot open the input settings " + file.string() + ": " + why;
         return false;
     }

@@ -1,9 +1,10 @@
 #include "platform/render/Material.h"
 
-#include "platform/data/AssetFile.h"
-#include "platform/data/ContentDir.h"
+#include "platform/data/AssetFiles.h"
 #include "platform/data/JsonText.h"
 
+#include <fstream>
+#include <iterator>
 
 namespace kz {
 
@@ -268,16 +269,15 @@ Json Material::toJson() const {
 
 MaterialRef materialAsset(std::string_view path, std::string& error) {
     if (auto it = assetCache().find(path); it != assetCache().end()) return it->second;
-    auto file = contentPath(path, error);
-    if (!file) return nullptr;
-    std::string text, why;
-    if (!readAssetFile(*file, text, why)) return error = "cannot open material " + file->string() + ": " + why, nullptr;
+    auto file = locateAsset(path, error);
+    std::string text;
+    if (!file || !readAsset(*file, text, error)) return nullptr;
     JsonDocument doc;
     std::string err;
     if (!parseJsonText(text, doc, err)) return error = std::string(path) + ": " + err, nullptr;
     auto m = Material::fromJson(doc.value, err);
     if (!m) return error = std::string(path) + ": " + err, nullptr;
-    if (m->name.empty()) m->name = file->stem().string();
+    if (m->name.empty()) m->name = std::filesystem::path(path).stem().string();
     m->path_ = std::string(path);
     assetCache().emplace(std::string(path), m);
     return m;

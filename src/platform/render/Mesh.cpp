@@ -1,7 +1,7 @@
 #include "platform/render/Mesh.h"
 
-#include "platform/data/AssetFile.h"
-#include "platform/data/ContentDir.h"
+#include "platform/data/AssetFiles.h"
+#include "platform/data/DataFile.h"
 
 #include <algorithm>
 #include <charconv>
@@ -319,7 +319,7 @@ std::shared_ptr<Mesh> parseObj(std::string_view text, std::string_view label, st
 
 std::shared_ptr<Mesh> loadObjFile(const std::filesystem::path& file, std::string& error) {
     std::string text, why;
-    if (!readAssetFile(file, text, why)) {
+    if (!readDataFile(file, text, why)) {
         error = "cannot open mesh " + file.string() + ": " + why;
         return nullptr;
     }
@@ -335,9 +335,10 @@ MeshRef meshAsset(std::string_view nameOrPath, std::string& error) {
         error = "mesh \"" + std::string(nameOrPath) + "\" is neither a primitive (" + list + ") nor an .obj path";
         return nullptr;
     }
-    auto file = contentPath(nameOrPath, error);
-    if (!file) return nullptr;
-    auto m = loadObjFile(*file, error);
+    std::string text;
+    auto where = locateAsset(nameOrPath, error);
+    if (!where || !readAsset(*where, text, error)) return nullptr;
+    auto m = parseObj(text, where->file.filename().string(), error);
     if (!m) return nullptr;
     m->name = std::string(nameOrPath);
     assetCache().emplace(std::string(nameOrPath), m);

@@ -1,7 +1,7 @@
 // Asset and data files are read only when they are regular files below the size limit: a pipe
 // must not block the game, a link to a device must not read until memory runs out, and every
 // loader goes through the same check.
-#include "platform/data/AssetFile.h"
+#include "platform/data/DataFile.h"
 
 #include "localization/TextResource.h"
 #include "platform/audio/AudioClip.h"
@@ -37,7 +37,7 @@ std::vector<OddFile> oddFiles() {
         {"a sparse file past the limit",
          [](const fs::path& p) {
              std::ofstream(p) << "x";
-             fs::resize_file(p, kMaxAssetFileBytes + 1);
+             fs::resize_file(p, kMaxDataFileBytes + 1);
          },
          "more than the limit"},
         {"missing", [](const fs::path&) {}, "No such file"},
@@ -46,23 +46,23 @@ std::vector<OddFile> oddFiles() {
 
 }  // namespace
 
-TEST(AssetFile, ReadsRegularFilesAndLinksToThem) {
+TEST(DataFile, ReadsRegularFilesAndLinksToThem) {
     TempDir dir;
     const fs::path file = dir.path() / "a.txt";
     std::ofstream(file, std::ios::binary) << std::string("line\n\0binary", 12);
     fs::create_symlink(file, dir.path() / "link.txt");
     for (const fs::path& p : {file, dir.path() / "link.txt"}) {
         std::string bytes, why;
-        ASSERT_TRUE(readAssetFile(p, bytes, why)) << why;
+        ASSERT_TRUE(readDataFile(p, bytes, why)) << why;
         EXPECT_EQ(bytes, std::string("line\n\0binary", 12));
     }
     std::string bytes, why;
-    EXPECT_TRUE(readAssetFile(file, bytes, why, 12));
-    EXPECT_FALSE(readAssetFile(file, bytes, why, 11));
+    EXPECT_TRUE(readDataFile(file, bytes, why, 12));
+    EXPECT_FALSE(readDataFile(file, bytes, why, 11));
     EXPECT_NE(why.find("it is 12 bytes, more than the limit of 11"), std::string::npos) << why;
 }
 
-TEST(AssetFile, EveryLoaderRefusesPipesDevicesFoldersAndHugeFiles) {
+TEST(DataFile, EveryLoaderRefusesPipesDevicesFoldersAndHugeFiles) {
     // What each loader reads: scenes, templates, input scripts and settings (one text reader),
     // meshes, textures, sounds and string tables.
     struct Loader {
