@@ -48,7 +48,7 @@ GameObject* enemyOf(const RaycastHit& h) {
 }  // namespace
 
 void PlayerShooting::onCreate() {
-    if (Canvas* c = canvas.get()) CanvasRect = c->getComponent<RectTransform>();
+    if (Canvas* c = canvas.get()) CanvasRect = Ref(c->getComponent<RectTransform>());
     if (GameObject* cross = nisangah.get()) {
         const Vec2 p = anchoredOf(*cross);
         nisangahDefaultPosition = Vec3(p, cross->transform().localPosition().z);
@@ -64,10 +64,10 @@ void PlayerShooting::onCreate() {
             if (PlayerShooting* gun = self.get()) gun->Fire();
         });
 
-    gunParticles = getComponent<ParticleSystem>();
-    gunLine = getComponent<LineRenderer>();
-    gunAudio = getComponent<AudioSource>();
-    gunLight = getComponent<Light>();
+    gunParticles = Ref(getComponent<ParticleSystem>());
+    gunLine = Ref(getComponent<LineRenderer>());
+    gunAudio = Ref(getComponent<AudioSource>());
+    gunLight = Ref(getComponent<Light>());
     shootRay = Ray{transform().position(), transform().forward()};
 }
 
@@ -77,7 +77,7 @@ TextLabel* PlayerShooting::labelOf(const Ref<GameObject>& go, Ref<TextLabel>& ca
     TextLabel* label = cache.get();
     if (!label || &label->gameObject() != g) {
         label = g->getComponent<TextLabel>();
-        cache = label;
+        cache = Ref(label);
     }
     return label;
 }
@@ -88,7 +88,7 @@ Image* PlayerShooting::crosshairImage() {
     Image* img = crosshairImage_.get();
     if (!img || &img->gameObject() != g) {
         img = g->getComponent<Image>();
-        crosshairImage_ = img;
+        crosshairImage_ = Ref(img);
     }
     return img;
 }

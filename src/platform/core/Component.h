@@ -29,6 +29,8 @@ public:
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
     const TypeInfo& type() const { return *type_; }
+    // "EnemyHealth on \"Enemy\"", for messages.
+    std::string describe() const override;
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
