@@ -2,14 +2,17 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/SystemLanguage.h"
+#include "platform/assetpacks/LocalAssetPackService.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/data/ContentDir.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/Window.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/runner/InputScript.h"
 #include "platform/ui/UiSystem.h"
+#include "pilot/Pilot.h"
 
 namespace kz {
 
@@ -17,6 +20,25 @@ bool setUpGame(Engine& engine, const RunOptions& options, std::vector<std::uniqu
                std::string& error) {
     if (!options.lang.empty()) app::setSystemLanguageOverride(options.lang);
     Application::setDevelopmentBuild(options.devBuild);
+    if (options.network == "wifi") Application::setInternetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
+    else if (options.network == "cellular")
+        Application::setInternetReachability(NetworkReachability::ReachableViaCarrierDataNetwork);
+    else if (options.network == "none") Application::setInternetReachability(NetworkReachability::NotReachable);
+
+    // The asset packs (content folders without an assetpacks.json have none). A start straight
+    // into a scene mounts every pack it can reach locally, as the asset stage would have.
+    if (std::filesystem::exists(contentDir() / "assetpacks.json")) {
+        AssetPackServiceOptions packs;
+        packs.settingsFile = contentDir() / "assetpacks.json";
+        packs.packsDir = findAssetPacksDir();
+        packs.dataDir = options.dataDir ? *options.dataDir : SettingsStore::defaultDataDir();
+        packs.baseUrlOverride = options.packUrl;
+        auto service = LocalAssetPackService::open(packs, error);
+        if (!service) return false;
+        if (!options.scene.empty()) service->mountForDirectStart();
+        if (options.headless) service->setRealTimePacing(options.dt);
+        systems.push_back(std::move(service));
+    }
 
     auto physics = std::make_unique<PhysicsSystem>(engine);
     if (!physics->loadSettings(contentDir() / "physics.json", error)) return false;
@@ -47,6 +69,16 @@ bool setUpGame(Engine& engine, const RunOptions& options, std::vector<std::uniqu
     AudioOptions audio;
     audio.headless = options.headless;
     systems.push_back(AudioSystem::open(audio));
+
+    // The scripted pilot feeds the devices before the UI routes the pointer.
+    if (!options.pilot.empty() && options.pilot != "none") {
+        auto skill = pilot::skillNamed(options.pilot);
+        if (!skill) {
+            error = "there is no pilot \"" + options.pilot + "\" (none, human, perfect)";
+            return false;
+        }
+        systems.push_back(std::make_unique<pilot::Pilot>(engine, *skill, options.seed.value_or(1)));
+    }
 
     auto ui = std::make_unique<UiSystem>();
     InputScript::clickHandler() = [ui = ui.get()](GameObject& element, std::string& err) {

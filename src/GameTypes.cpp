@@ -1,13 +1,16 @@
 #include "GameTypes.h"
 
+#include "assetdelivery/AssetDeliveryTypes.h"
 #include "combat/CombatTypes.h"
 #include "combat/EnemyTypes.h"
 #include "combat/GunTypes.h"
 #include "flight/FlightTypes.h"
+#include "intro/IntroTypes.h"
 #include "localization/LocalizationTypes.h"
 #include "missions/Mission1Types.h"
 #include "missions/MissionTypes.h"
 #include "platform/anim/AnimTypes.h"
+#include "platform/assetpacks/CellularDataDialog.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/Reflection.h"
 #include "platform/packages/PackagesTypes.h"
@@ -27,8 +30,10 @@ void registerGameTypes() {
     registerAudioTypes();
     registerUiTypes();
     registerPackageTypes();
+    registerAssetPackTypes();
     registerLocalizationTypes();
     registerShellTypes();
+    registerAssetDeliveryTypes();
     registerShellMissionTypes();
     registerFlightTypes();
     registerCombatTypes();
@@ -37,6 +42,7 @@ void registerGameTypes() {
     registerMissionTypes();
     registerMission1Types();
     registerVisualsTypes();
+    registerIntroTypes();
 }
 
 }  // namespace kz

@@ -8,6 +8,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -17,6 +19,9 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace kz {
 
@@ -43,7 +48,7 @@ GameObject* enemyOf(const RaycastHit& h) {
 }  // namespace
 
 void PlayerShooting::onCreate() {
-    if (Canvas* c = canvas.get()) CanvasRect = c->getComponent<RectTransform>();
+    if (Canvas* c = canvas.get()) CanvasRect = Ref(c->getComponent<RectTransform>());
     if (GameObject* cross = nisangah.get()) {
         const Vec2 p = anchoredOf(*cross);
         nisangahDefaultPosition = Vec3(p, cross->transform().localPosition().z);
@@ -59,10 +64,10 @@ void PlayerShooting::onCreate() {
             if (PlayerShooting* gun = self.get()) gun->Fire();
         });
 
-    gunParticles = getComponent<ParticleSystem>();
-    gunLine = getComponent<LineRenderer>();
-    gunAudio = getComponent<AudioSource>();
-    gunLight = getComponent<Light>();
+    gunParticles = Ref(getComponent<ParticleSystem>());
+    gunLine = Ref(getComponent<LineRenderer>());
+    gunAudio = Ref(getComponent<AudioSource>());
+    gunLight = Ref(getComponent<Light>());
     shootRay = Ray{transform().position(), transform().forward()};
 }
 
@@ -72,7 +77,7 @@ TextLabel* PlayerShooting::labelOf(const Ref<GameObject>& go, Ref<TextLabel>& ca
     TextLabel* label = cache.get();
     if (!label || &label->gameObject() != g) {
         label = g->getComponent<TextLabel>();
-        cache = label;
+        cache = Ref(label);
     }
     return label;
 }
@@ -83,7 +88,7 @@ Image* PlayerShooting::crosshairImage() {
     Image* img = crosshairImage_.get();
     if (!img || &img->gameObject() != g) {
         img = g->getComponent<Image>();
-        crosshairImage_ = img;
+        crosshairImage_ = Ref(img);
     }
     return img;
 }
@@ -115,18 +120,37 @@ void PlayerShooting::eachFrame() {
 
     if (timer >= timeBetweenBullets * effectsDisplayTime) DisableEffects();
 
-    if (preshold) Fire();
+    if (preshold || triggerHeld()) Fire();
+}
+
+bool PlayerShooting::triggerHeld() const {
+    if (Time::timeScale() <= 0) return false;
+    if (GameObject* cross = nisangah.get(); cross && !cross->activeInHierarchy()) return false;
+    // A press and release within one frame still makes one attempt.
+    return Input::getButton("Fire1") || Input::getButtonDown("Fire1");
+}
+
+float PlayerShooting::shotDistanceTo(const GameObject& target) const {
+    float radius = 0;
+    if (auto* sphere = target.getComponent<SphereCollider>()) {
+        const Vec3 scale = target.transform().lossyScale();
+        radius = sphere->radius() * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+    }
+    const float centre = glm::length(target.transform().position() - transform().position());
+    return std::max(0.f, centre - radius);
 }
 
 void PlayerShooting::Fire() {
-    // Fire while locked out: the warning blinks and beeps.
+    // Fire while locked out: the warning blinks and beeps. A warning the player cannot see
+    // (its HUD hidden) neither sounds nor blinks: its alarm cannot play there, and asking it to
+    // every frame would only log and pile up flashes that a stopped game never runs.
     if (warmup)
-        if (GameObject* warning = OverHeat.get(); warning && warning->activeSelf()) {
+        if (GameObject* warning = OverHeat.get(); warning && warning->activeInHierarchy()) {
             auto* alarm = warning->getComponent<AudioSource>();
             if (alarm && !alarm->isPlaying()) {
                 alarm->play();
                 if (TextLabel* text = labelOf(oh_text, ohLabel_); text && text->color == kRed) text->color = kWhite;
-                invoke("HeatFlash", 0.4f);
+                if (!isInvoking("HeatFlash")) invoke("HeatFlash", 0.4f);
             }
         }
 
@@ -148,6 +172,7 @@ void PlayerShooting::Fire() {
 
 void PlayerShooting::Shoot() {
     timer = 0;
+    ++shots_;
 
     if (AudioSource* sound = gunAudio.get()) {
         sound->volume = 0.1f;
@@ -170,8 +195,13 @@ void PlayerShooting::Shoot() {
     Vec3 end;
     if (Physics::raycast(shootRay.origin, shootRay.direction, shootHit, range, static_cast<std::uint32_t>(shootableMask))) {
         if (Collider* c = shootHit.collider.get())
-            if (auto* health = c->gameObject().getComponent<HealthAstroid>())
+            if (auto* health = c->gameObject().getComponent<HealthAstroid>()) {
+                Ref<HealthAstroid> target(health);
                 health->ChangeHealth(static_cast<float>(-damagePerShot), shootHit.point);
+                ++hits_;
+                // A kill removes the target at once.
+                if (!target) ++kills_;
+            }
         end = shootHit.point;
     } else {
         end = shootRay.origin + shootRay.direction * range;
@@ -194,7 +224,7 @@ void PlayerShooting::eachPhysicsStep() {
     unlock();
 }
 
-void PlayerShooting::lockOn(const GameObject& enemy) {
+void PlayerShooting::lockOn(GameObject& enemy) {
     const Vec3 target = enemy.transform().position();
     const Vec3 toEnemy = target - transform().position();
     if (glm::length(toEnemy) > 0) shootRay.direction = glm::normalize(toEnemy);
@@ -202,6 +232,7 @@ void PlayerShooting::lockOn(const GameObject& enemy) {
     if (!kilit_text) return;
 
     locked_ = true;
+    lockedEnemy_ = Ref<GameObject>(&enemy);
     if (PlayerFlightControl* flight = PFC.get()) flight->locked = true;
     showLock(true);
 
@@ -217,6 +248,7 @@ void PlayerShooting::lockOn(const GameObject& enemy) {
 void PlayerShooting::unlock() {
     setCrosshair({nisangahDefaultPosition.x, nisangahDefaultPosition.y});
     locked_ = false;
+    lockedEnemy_ = nullptr;
     if (PlayerFlightControl* flight = PFC.get()) flight->locked = false;
     shootRay.direction = transform().forward();
     setCrosshairColor(kWhite);

@@ -4,6 +4,11 @@
 // the ten-second cooldown gauge has run empty. Independently, each physics step a ray through
 // the crosshair looks for an enemy: on one, the crosshair turns red and sits on it, the lock
 // indicator shows, the flight controller hears of the lock and the gun aims at the enemy.
+//
+// Besides the HUD's Fire and Hold buttons the player's own trigger fires: the "Fire1" button
+// (left mouse button, Space, the pad's right trigger), held to keep firing. It works while the
+// crosshair is on screen and the game runs, so nothing fires behind the briefing, a pause or
+// the end windows, which hide the HUD.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflection.h"
@@ -97,13 +102,27 @@ public:
     float currentHeat() const { return heat; }
     const Ray& shotRay() const { return shootRay; }
     bool locked() const { return locked_; }
+    // The enemy under the lock (none while unlocked).
+    GameObject* lockedEnemy() const { return lockedEnemy_.get(); }
+    // Shots fired, those that damaged something, and those of them that destroyed it, since
+    // the gun was created: the HUD's hit marker counts them.
+    int shotCount() const { return shots_; }
+    int hitCount() const { return hits_; }
+    int killCount() const { return kills_; }
+    // The player's trigger is held and may fire now.
+    bool triggerHeld() const;
+    // How far a shot at the target travels before it meets it: the distance from the muzzle to
+    // its centre less the radius of its sphere shape. The lock reaches any distance; the shot
+    // only `range`, so the HUD tells the two apart with this.
+    float shotDistanceTo(const GameObject& target) const;
+    bool inRange(const GameObject& target) const { return shotDistanceTo(target) <= range; }
 
     static void reflect(TypeBuilder<PlayerShooting>& t);
 
 private:
     void Fire();
     void Shoot();
-    void lockOn(const GameObject& enemy);
+    void lockOn(GameObject& enemy);
     void unlock();
     void setCrosshair(const Vec2& anchored);
     void setCrosshairColor(const Color& c);
@@ -112,6 +131,8 @@ private:
     TextLabel* labelOf(const Ref<GameObject>& go, Ref<TextLabel>& cache);
 
     bool locked_ = false;
+    Ref<GameObject> lockedEnemy_;
+    int shots_ = 0, hits_ = 0, kills_ = 0;
     Ref<Image> crosshairImage_;
     Ref<TextLabel> tempLabel_, ohLabel_;
     std::string tempText_;

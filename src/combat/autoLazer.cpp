@@ -4,8 +4,19 @@
 
 namespace kz {
 
-void autoLazer::down() { PlayerShooting::preshold = true; }
-void autoLazer::up() { PlayerShooting::preshold = false; }
+void autoLazer::down() {
+    PlayerShooting::preshold = true;
+    holding_ = true;
+}
+
+void autoLazer::up() {
+    PlayerShooting::preshold = false;
+    holding_ = false;
+}
+
+void autoLazer::onDisable() {
+    if (holding_) up();
+}
 
 void autoLazer::reflect(TypeBuilder<autoLazer>& t) { t.op("down", &autoLazer::down).op("up", &autoLazer::up); }
 

@@ -11,7 +11,15 @@ public:
     void down();
     void up();
 
+    // A button that is hidden or disabled while held gets no release any more (the pause, the
+    // end windows and the briefing hide the HUD): it lets go itself, so the gun does not fire
+    // on its own once the HUD comes back.
+    void onDisable() override;
+
     static void reflect(TypeBuilder<autoLazer>& t);
+
+private:
+    bool holding_ = false;
 };
 
 }  // namespace kz

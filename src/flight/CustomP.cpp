@@ -27,23 +27,27 @@ void CustomP::beforeFirstFrame() {
 }
 
 void CustomP::eachPhysicsStep() {
+    Vec2 fromMouse{0, 0}, fromSticks{0, 0};
     if (use_mouse_input) {
         const long long frame = Time::frameCount();
         if (frame != mouseFrame_) {
-            pointerPosition += unappliedMouse_ + pointer::mouseDelta(mouse_sensitivity_modifier, invert_y_axis);
+            fromMouse = unappliedMouse_ + pointer::mouseDelta(mouse_sensitivity_modifier, invert_y_axis);
             unappliedMouse_ = {0, 0};
             mouseFrame_ = frame;
         }
-    } else if (use_joystick_input) {
-        // Without an on-screen joystick in the scene this source adds nothing.
+    }
+    // Without an on-screen joystick in the scene this source adds nothing.
+    if (use_joystick_input)
         if (Joystick* stick = joystick.get()) {
             const float y = invert_y_axis ? -stick->Vertical() : stick->Vertical();
-            pointerPosition += Vec2(stick->Horizontal() * mouse_sensitivity_modifier, y * mouse_sensitivity_modifier);
+            fromSticks += Vec2(stick->Horizontal() * mouse_sensitivity_modifier, y * mouse_sensitivity_modifier);
         }
-    } else if (use_gamepad_input) {
-        pointerPosition += pointer::gamepadDelta(thumbstick_speed_modifier, invert_y_axis);
-    }
-    if (pointer_returns_to_center)
+    if (use_gamepad_input) fromSticks += pointer::gamepadDelta(thumbstick_speed_modifier, invert_y_axis);
+
+    if (fromSticks != Vec2(0, 0)) mouseSteers_ = false;
+    else if (fromMouse != Vec2(0, 0)) mouseSteers_ = true;
+    pointerPosition += fromMouse + fromSticks;
+    if (pointer_returns_to_center && !mouseSteers_)
         pointer::returnToCentre(pointerPosition, deadzone_rect, instant_snapping, center_speed, Time::deltaTime());
     pointer::clampToScreen(pointerPosition);
 }

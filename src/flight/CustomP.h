@@ -5,10 +5,15 @@
 // through. It moves in each physics step, may drift or snap back to the centre when it leaves
 // the dead-zone square, and never leaves the screen.
 //
-// One input source moves it: the first enabled one of mouse, joystick, game pad. The stick and
+// Every enabled source moves it, all at once: a desktop player steers with the mouse while the
+// on-screen joystick and a pad stick keep working (an idle source adds nothing). The stick and
 // the joystick are rates, added each physics step. The mouse reports movement per frame: each
 // frame's movement is added once, in the first physics step after it, so the pointer follows
 // the mouse the same however many steps a frame has (none, one or several).
+//
+// The pull back to the centre balances a stick's deflection; a mouse pointer stays where the
+// player put it. So while the mouse was the last source to move it, the pointer does not drift
+// back; a touch of the joystick or the stick hands the pointer back to the pull.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflection.h"
@@ -55,6 +60,7 @@ public:
 private:
     long long mouseFrame_ = -1;     // the last frame whose mouse movement was added
     Vec2 unappliedMouse_{0, 0};     // movement of frames that had no physics step
+    bool mouseSteers_ = false;      // the mouse moved the pointer last
 };
 
 }  // namespace kz

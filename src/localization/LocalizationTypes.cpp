@@ -3,6 +3,7 @@
 #include "localization/LocalizationManager.h"
 #include "localization/LocalizationUIText.h"
 #include "localization/LocalizationUITextPro.h"
+#include "localization/VoiceOver.h"
 
 namespace kz {
 
@@ -10,6 +11,7 @@ void registerLocalizationTypes() {
     registry().add<LocalizationManager>("LocalizationManager");
     registry().add<LocalizationUIText>("LocalizationUIText");
     registry().add<LocalizationUITextPro>("LocalizationUITextPro");
+    registry().add<VoiceOver>("VoiceOver");
 }
 
 }  // namespace kz

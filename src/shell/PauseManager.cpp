@@ -19,12 +19,14 @@ AudioSource* PauseManager::music() const {
     return go ? go->getComponent<AudioSource>() : nullptr;
 }
 
-void PauseManager::beforeFirstFrame() { backgroundmusic = world().find("BackgroundMusic"); }
+void PauseManager::beforeFirstFrame() { backgroundmusic = Ref(world().find("BackgroundMusic")); }
 
 void PauseManager::eachFrame() {
     if (!Input::getKeyDown(Key::Escape)) return;
     // Behind the result and failed windows the back key does nothing: the game stays frozen.
     if (onScreen(succssesful_window) || onScreen(failed_window)) return;
+    // Paused some other way (the pause button, a scene control): the back key resumes at once.
+    if (onScreen(pause_window)) pencere = true;
     const bool wasPaused = pencere;
     pencere = !pencere;
     if (wasPaused) ResumeGame();
@@ -37,7 +39,7 @@ void PauseManager::PauseGame() {
         brm_volume = source->volume;
         volumeSaved_ = true;
     }
-    if (!GemiCanvas) GemiCanvas = world().find("GemiCanvas");
+    if (!GemiCanvas) GemiCanvas = Ref(world().find("GemiCanvas"));
     if (source) source->volume = 0;
     Time::setTimeScale(0);
     if (GameObject* window = pause_window.get()) window->transform().setLocalPosition(Vec3(0, 0, 0));

@@ -25,7 +25,8 @@ const SoundCase kSounds[] = {
     {"music_menu_loop", 15, 40},    {"music_mission_loop", 15, 40}, {"laser", 0.1, 0.6},
     {"explosion", 1.5, 4},          {"ignition", 2, 6},            {"hit", 0.1, 0.5},
     {"damage_blocked", 0.3, 1.2},   {"lock_beep", 0.08, 0.4},      {"refusal_beep", 0.2, 0.8},
-    {"overheat_warning", 0.5, 2},   {"nitro", 0.8, 2.5},           {"countdown_beep", 0.1, 0.5},
+    {"overheat_warning", 0.5, 2},   {"earth_alarm", 0.5, 2},       {"nitro", 0.8, 2.5},
+    {"countdown_beep", 0.1, 0.5},
     {"countdown_beep_final", 0.3, 1.2}, {"jet_flyby", 2, 5},       {"pick", 0.2, 0.8},
     {"teleport", 1.5, 4},           {"announcement_chime", 1, 3},  {"victory_jingle", 2, 5},
 };

@@ -94,13 +94,31 @@ TEST_F(PointerTest, HalfAStickGivesAnEighthOfTheFullStep) {
     EXPECT_NEAR(CustomP::pointerPosition.y - start.y, -1, 1e-4f) << "the sign of the deflection is kept";
 }
 
-TEST_F(PointerTest, TheFirstEnabledSourceAloneMovesIt) {
-    makePointer(true, true);
+TEST_F(PointerTest, EveryEnabledSourceMovesItAndAMouseAimDoesNotDriftBack) {
+    CustomP& p = makePointer(true, true);
+    p.pointer_returns_to_center = true;
+    p.center_speed = 6;
+    p.thumbstick_speed_modifier = 8;
+    const float scale = mouseScale() * p.mouse_sensitivity_modifier;
     frames(1);
-    const Vec2 start = CustomP::pointerPosition;
-    Input::setAxisOverride("Horizontal", 1);
-    frames(3);
-    EXPECT_EQ(CustomP::pointerPosition, start) << "the mouse comes first; the stick is not read";
+    // The mouse puts the pointer far off the dead zone; it stays there while the mouse rests.
+    moveMouse({300, 0});
+    const Vec2 aimed = CustomP::pointerPosition;
+    EXPECT_NEAR(aimed.x, 640 + 300 * scale, 1e-3f);
+    frames(30);
+    EXPECT_EQ(CustomP::pointerPosition, aimed) << "a mouse pointer stays where the player put it";
+    // The stick moves it too, in the same steps as the mouse, and hands it back to the pull.
+    Input::setAxisOverride("Vertical", 1);
+    next([] { Input::addMouseDelta({10, 0}); });
+    frames(1);
+    const float pull = 6 * test::kFrame;
+    const Vec2 moved = aimed + Vec2(10 * scale, 8);
+    EXPECT_NEAR(CustomP::pointerPosition.x, moved.x + (640 - moved.x) * pull, 1e-2f);
+    EXPECT_NEAR(CustomP::pointerPosition.y, moved.y + (360 - moved.y) * pull, 1e-2f);
+    Input::setAxisOverride("Vertical", std::nullopt);
+    const Vec2 released = CustomP::pointerPosition;
+    frames(1);
+    EXPECT_LT(CustomP::pointerPosition.x, released.x) << "after the stick, the pointer drifts back";
 }
 
 TEST_F(PointerTest, TheOnScreenJoystickMovesItWhileItIsDeflected) {

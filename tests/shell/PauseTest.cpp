@@ -80,15 +80,16 @@ TEST_F(Pause, ResumingThroughTheWindowLeavesTheBackKeyReadyToPause) {
     EXPECT_TRUE(paused()) << "the next back press pauses again";
 }
 
-TEST_F(Pause, APauseFromAControlThenTheBackKeyKeepsTheMusicVolume) {
+TEST_F(Pause, APauseFromAControlIsResumedByOneBackPress) {
     const float volume = music->volume;
-    pm->PauseGame();  // the HUD's pause button: the back key's flag stays clear
+    pm->PauseGame();  // the HUD's pause button
     kit.game.frames(1);
-    kit.game.press(Key::Escape);  // the flag turns on and pauses once more
-    EXPECT_TRUE(paused());
     kit.game.press(Key::Escape);
-    EXPECT_FALSE(paused());
-    EXPECT_EQ(music->volume, volume) << "the second pause must not save the silenced volume";
+    EXPECT_FALSE(paused()) << "one back press resumes, whichever way the game was paused";
+    EXPECT_EQ(music->volume, volume);
+    EXPECT_TRUE(kit.hud->activeSelf());
+    kit.game.press(Key::Escape);
+    EXPECT_TRUE(paused()) << "and the next one pauses again";
 }
 
 TEST_F(Pause, AResumeWithoutAPauseLeavesTheMusicAlone) {

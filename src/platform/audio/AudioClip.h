@@ -1,8 +1,10 @@
 #pragma once
-// Sounds: WAV and OGG files of the content folder, read with libsndfile. Loading reads the
+// Sounds: WAV and OGG files of the asset paths (the content folder or a mounted asset pack, see
+// AssetFiles.h), read with libsndfile. Loading reads the
 // header only (length, channels, rate — what game code and headless runs need); the samples
 // are decoded when a sound device first plays the clip.
 #include "platform/core/Reflection.h"
+#include "platform/data/AssetFiles.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +19,7 @@ class AudioClip {
 public:
     // Reads a sound file's header; null with a message when it is missing or not a sound.
     static std::shared_ptr<AudioClip> open(const std::filesystem::path& file, std::string& error);
+    static std::shared_ptr<AudioClip> open(const AssetLocation& where, std::string& error);
     // A clip made in code from interleaved 16-bit samples.
     static std::shared_ptr<AudioClip> fromSamples(std::string name, int channels, int sampleRate,
                                                   std::vector<std::int16_t> samples);
@@ -34,10 +37,10 @@ public:
     bool pcm(const std::vector<std::int16_t>*& out, int& channelsOut, std::string& error) const;
 
 private:
-    friend std::shared_ptr<AudioClip> audioClipAsset(std::string_view, std::string&);
+    friend std::shared_ptr<AudioClip> readAudioClipAsset(std::string_view, std::string&);
     AudioClip();
     std::string name_, path_;
-    std::filesystem::path file_;
+    AssetLocation where_;
     int channels_ = 0, rate_ = 0;
     long long frames_ = 0;
     std::uint64_t id_;
@@ -48,8 +51,14 @@ private:
 
 using AudioClipRef = std::shared_ptr<AudioClip>;
 
-// A clip of the content folder by relative path, opened once and shared.
+// A clip by asset path, opened once and shared.
 AudioClipRef audioClipAsset(std::string_view contentPath, std::string& error);
+// The pieces of audioClipAsset for loads off the main thread: opening a clip of the content
+// folder without the cache (any thread; pcm() may be called there too, before the clip is
+// handed over), and the cache (main thread; adopted unless already held).
+AudioClipRef readAudioClipAsset(std::string_view contentPath, std::string& error);
+bool isAudioClipAssetCached(std::string_view contentPath);
+void adoptAudioClipAsset(AudioClipRef clip);
 
 template <>
 struct FieldTraits<AudioClipRef> {

@@ -27,6 +27,8 @@ struct State {
     std::array<bool, kMouseButtonCount> mouseHeld{}, mouseDown{}, mouseUp{}, captured{};
     std::array<float, kPadAxisCount> padAxes{};
     std::array<bool, kPadButtonCount> padHeld{}, padDown{}, padUp{};
+    // Triggers read as buttons: whether each was pulled half way at the end of last frame.
+    std::array<bool, kPadAxisCount> padAxisHeldBefore{};
     Vec2 mouse{0, 0};
     Vec2 mouseDelta{0, 0};
     float scroll = 0;
@@ -53,6 +55,10 @@ State& st() {
 }
 
 int idx(Key k) { return static_cast<int>(k); }
+
+// A trigger counts as a pressed button from half way.
+constexpr float kTriggerPressed = 0.5f;
+bool triggerHeld(int axis) { return st().padAxes[axis] >= kTriggerPressed; }
 bool validKey(Key k) { return k != Key::None && k != Key::Count && idx(k) >= 0 && idx(k) < kKeyCount; }
 
 void updateKey(int i) {
@@ -112,6 +118,7 @@ bool sourceHeld(const InputButton& b) {
         case InputButton::Kind::Key: return s.held[b.index];
         case InputButton::Kind::Mouse: return s.mouseHeld[b.index] && !s.captured[b.index];
         case InputButton::Kind::Pad: return s.padHeld[b.index];
+        case InputButton::Kind::PadTrigger: return triggerHeld(b.index);
     }
     return false;
 }
@@ -122,6 +129,7 @@ bool sourceDown(const InputButton& b) {
         case InputButton::Kind::Key: return s.down[b.index];
         case InputButton::Kind::Mouse: return s.mouseDown[b.index] && !s.captured[b.index];
         case InputButton::Kind::Pad: return s.padDown[b.index];
+        case InputButton::Kind::PadTrigger: return triggerHeld(b.index) && !s.padAxisHeldBefore[b.index];
     }
     return false;
 }
@@ -132,6 +140,7 @@ bool sourceUp(const InputButton& b) {
         case InputButton::Kind::Key: return s.up[b.index];
         case InputButton::Kind::Mouse: return s.mouseUp[b.index] && !s.captured[b.index];
         case InputButton::Kind::Pad: return s.padUp[b.index];
+        case InputButton::Kind::PadTrigger: return !triggerHeld(b.index) && s.padAxisHeldBefore[b.index];
     }
     return false;
 }
@@ -370,6 +379,7 @@ void Input::newFrame(float dt) {
     s.mouseUp.fill(false);
     s.padDown.fill(false);
     s.padUp.fill(false);
+    for (int a = 0; a < kPadAxisCount; ++a) s.padAxisHeldBefore[a] = triggerHeld(a);
     s.mouseDelta = {0, 0};
     s.scroll = 0;
     // A captured press ends with the frame it was released in.

@@ -1,10 +1,9 @@
 #include "platform/input/InputBindings.h"
 
+#include "platform/data/DataFile.h"
 #include "platform/data/JsonText.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace kz {
 
@@ -44,8 +43,9 @@ public:
             auto b = inputButtonFromName(name);
             if (!b)
                 return fail(p, what + ": unknown input \"" + name +
-                                   "\" (a key such as W or Escape, mouse:left/right/middle/x1/x2, or pad: and a "
-                                   "game-controller button such as pad:a or pad:leftshoulder)");
+                                   "\" (a key such as W or Escape, mouse:left/right/middle/x1/x2, pad: and a "
+                                   "game-controller button such as pad:a or pad:leftshoulder, or pad:lefttrigger / "
+                                   "pad:righttrigger)");
             out.push_back(*b);
         }
         return true;
@@ -152,6 +152,7 @@ std::string inputButtonName(const InputButton& b) {
             return b.index >= 0 && b.index < kMouseButtonCount ? "mouse:" + std::string(kMouseButtonNames[b.index])
                                                                : "mouse:?";
         case InputButton::Kind::Pad: return "pad:" + std::string(padButtonName(static_cast<PadButton>(b.index)));
+        case InputButton::Kind::PadTrigger: return "pad:" + std::string(padAxisName(static_cast<PadAxis>(b.index)));
     }
     return "?";
 }
@@ -164,9 +165,11 @@ std::optional<InputButton> inputButtonFromName(std::string_view name) {
         return std::nullopt;
     }
     if (name.starts_with("pad:")) {
-        auto b = padButtonFromName(name.substr(4));
-        if (!b) return std::nullopt;
-        return InputButton{InputButton::Kind::Pad, static_cast<int>(*b)};
+        if (auto b = padButtonFromName(name.substr(4))) return InputButton{InputButton::Kind::Pad, static_cast<int>(*b)};
+        auto a = padAxisFromName(name.substr(4));
+        if (a == PadAxis::LeftTrigger || a == PadAxis::RightTrigger)
+            return InputButton{InputButton::Kind::PadTrigger, static_cast<int>(*a)};
+        return std::nullopt;
     }
     auto k = keyFromName(name);
     if (!k) return std::nullopt;
@@ -225,14 +228,12 @@ bool parseInputBindings(std::string_view text, InputBindings& out, std::string& 
 }
 
 bool loadInputBindings(const std::filesystem::path& file, InputBindings& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open the input settings " + file.string();
+    std::string text, why;
+    if (!readDataFile(file, text, why)) {
+        error = "cannot open the input settings " + file.string() + ": " + why;
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (!parseInputBindings(ss.str(), out, error)) {
+    if (!parseInputBindings(text, out, error)) {
         error = file.string() + ":" + error;
         return false;
     }

@@ -17,7 +17,8 @@
 //
 // A button binding lists what pushes the axis to -1 ("negative") and to +1 ("positive"): key
 // names as in Keys.h, "mouse:left" / "right" / "middle" / "x1" / "x2", or "pad:" and an SDL
-// game-controller button name ("pad:a", "pad:leftshoulder"). Its value moves towards its target
+// game-controller button name ("pad:a", "pad:leftshoulder"). A trigger works as a button too
+// ("pad:righttrigger", "pad:lefttrigger"): held while it is pulled at least half way. Its value moves towards its target
 // at "sensitivity" units a second (default 3) and back to 0 at "gravity" units a second once
 // nothing is held (default 3; 0 keeps the value where it was). With "snap" a reversal starts
 // from 0 at once. Read as a named button (Input::getButton) an axis is held while any of its
@@ -45,11 +46,11 @@ namespace kz {
 
 inline constexpr int kMouseButtonCount = 5;  // left, right, middle, x1, x2
 
-// Something that is pressed: a key, a mouse button or a pad button.
+// Something that is pressed: a key, a mouse button, a pad button or a pad trigger pulled half way.
 struct InputButton {
-    enum class Kind { Key, Mouse, Pad };
+    enum class Kind { Key, Mouse, Pad, PadTrigger };
     Kind kind = Kind::Key;
-    int index = 0;  // a Key, a mouse button 0..4, a PadButton
+    int index = 0;  // a Key, a mouse button 0..4, a PadButton, a PadAxis (LeftTrigger or RightTrigger)
     bool operator==(const InputButton&) const = default;
 };
 

@@ -239,6 +239,11 @@ GLBackend::GpuMesh* GLBackend::gpuMesh(const Mesh& m) {
     return &g;
 }
 
+void GLBackend::prepare(const Mesh& mesh) {
+    gpuMesh(mesh);
+    for (const Mesh::Lod& l : mesh.lods) gpuMesh(*l.mesh);  // its coarser versions too
+}
+
 GLuint GLBackend::gpuTexture(const Texture* t) {
     if (!t || t->width() <= 0) return 0;
     GpuTexture& g = textures_[t->assetId()];

@@ -1,12 +1,11 @@
 #include "platform/render/Mesh.h"
 
-#include "platform/data/ContentDir.h"
+#include "platform/data/AssetFiles.h"
+#include "platform/data/DataFile.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <tuple>
 
@@ -339,12 +338,11 @@ std::shared_ptr<Mesh> parseObj(std::string_view text, std::string_view label, st
 }
 
 std::shared_ptr<Mesh> loadObjFile(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open mesh " + file.string();
+    std::string text, why;
+    if (!readDataFile(file, text, why)) {
+        error = "cannot open mesh " + file.string() + ": " + why;
         return nullptr;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return parseObj(text, file.filename().string(), error);
 }
 
@@ -357,13 +355,26 @@ MeshRef meshAsset(std::string_view nameOrPath, std::string& error) {
         error = "mesh \"" + std::string(nameOrPath) + "\" is neither a primitive (" + list + ") nor an .obj path";
         return nullptr;
     }
-    auto file = contentPath(nameOrPath, error);
-    if (!file) return nullptr;
-    auto m = loadObjFile(*file, error);
+    auto m = readMeshAsset(nameOrPath, error);
     if (!m) return nullptr;
-    m->name = std::string(nameOrPath);
     assetCache().emplace(std::string(nameOrPath), m);
     return m;
+}
+
+std::shared_ptr<Mesh> readMeshAsset(std::string_view path, std::string& error) {
+    std::string text;
+    auto where = locateAsset(path, error);
+    if (!where || !readAsset(*where, text, error)) return nullptr;
+    auto m = parseObj(text, where->file.filename().string(), error);
+    if (!m) return nullptr;
+    m->name = std::string(path);
+    return m;
+}
+
+bool isMeshAssetCached(std::string_view path) { return assetCache().find(path) != assetCache().end(); }
+
+void adoptMeshAsset(MeshRef mesh) {
+    if (mesh && !mesh->name.empty()) assetCache().emplace(mesh->name, std::move(mesh));
 }
 
 bool FieldTraits<MeshRef>::fromJson(MeshRef& v, const Json& j, LoadContext&, std::string& e) {

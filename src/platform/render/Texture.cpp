@@ -1,13 +1,12 @@
 #include "platform/render/Texture.h"
 
-#include "platform/data/ContentDir.h"
+#include "platform/data/AssetFiles.h"
+#include "platform/data/DataFile.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 namespace kz {
@@ -72,22 +71,35 @@ std::shared_ptr<Texture> Texture::decode(std::span<const std::uint8_t> bytes, st
 }
 
 std::shared_ptr<Texture> Texture::loadFile(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open texture " + file.string();
+    std::string bytes, why;
+    if (!readDataFile(file, bytes, why)) {
+        error = "cannot open texture " + file.string() + ": " + why;
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return decode(bytes, file.filename().string(), error);
+    return decode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, file.filename().string(), error);
+}
+
+TextureRef readTextureAsset(std::string_view path, std::string& error) {
+    std::string bytes;
+    auto where = locateAsset(path, error);
+    if (!where || !readAsset(*where, bytes, error)) return nullptr;
+    auto t = Texture::decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                             where->file.filename().string(), error);
+    if (!t) return nullptr;
+    t->path_ = std::string(path);
+    return t;
+}
+
+bool isTextureAssetCached(std::string_view path) { return cache().find(path) != cache().end(); }
+
+void adoptTextureAsset(TextureRef texture) {
+    if (texture && !texture->assetPath().empty()) cache().emplace(texture->assetPath(), std::move(texture));
 }
 
 TextureRef textureAsset(std::string_view path, std::string& error) {
     if (auto it = cache().find(path); it != cache().end()) return it->second;
-    auto file = contentPath(path, error);
-    if (!file) return nullptr;
-    auto t = Texture::loadFile(*file, error);
+    auto t = readTextureAsset(path, error);
     if (!t) return nullptr;
-    t->path_ = std::string(path);
     cache().emplace(std::string(path), t);
     return t;
 }

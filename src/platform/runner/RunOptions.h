@@ -24,6 +24,8 @@ struct RunOptions {
     std::vector<std::pair<std::string, int>> setInts;
     std::vector<std::pair<std::string, float>> setFloats;
     bool devBuild = false;
+    std::string packUrl;                   // replaces the base address of content/assetpacks.json
+    std::string network;                   // "wifi", "cellular" or "none": what the device reports
     std::optional<std::filesystem::path> input, trace, dump;
     std::optional<std::filesystem::path> screenshot;
     // Unscaled seconds of the captures, ascending (empty: one at the start). With more than one,
@@ -31,6 +33,8 @@ struct RunOptions {
     std::vector<double> screenshotAt;
     // The screen's size in pixels (--size WxH): the window's, or the one headless runs lay out for.
     std::optional<std::pair<int, int>> screenSize;
+    // A scripted player the game plugs in (--pilot NAME; the game knows the names). Empty: none.
+    std::string pilot;
     bool help = false;
 };
 

@@ -128,6 +128,7 @@ int runProgram(int argc, char** argv, const GameHooks& hooks) {
     engine.addSystem(&input);
 
     std::vector<std::unique_ptr<EngineSystem>> systems;
+    opts.dataDir = dataDir;  // the backends keep their files (downloaded packs) beside the store
     if (hooks.setUp && !hooks.setUp(engine, opts, systems, error)) return runError(2, error);
     for (auto& s : systems) engine.addSystem(s.get());
     StoreSystem storeSystem(store);  // last: commits what the frame wrote
@@ -148,6 +149,10 @@ int runProgram(int argc, char** argv, const GameHooks& hooks) {
         log::info("Scene \"{}\" loaded", name);
         trace.write("sceneLoaded", Json{{"scene", name}});
     };
+
+    // A windowed run builds background loads within a share of each frame, so a loading screen
+    // stays smooth; a headless one does a fixed share a frame and runs the same every time.
+    if (!opts.headless) engine.scenes().setBackgroundBudget(std::chrono::milliseconds(6));
 
     if (!engine.scenes().loadNow(scene)) return runError(2, "the scene \"" + scene + "\" could not be loaded");
 

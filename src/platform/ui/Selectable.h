@@ -1,7 +1,7 @@
 #pragma once
 // The base of the interactive widgets (button, toggle, slider, drop-down): interactable or not,
 // tints its target image by state, and can be the selected element (key and game-pad input go
-// to it: Return, Space or the pad's A button submit it).
+// to it: Return or the pad's A button submit it).
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Ref.h"
@@ -22,7 +22,7 @@ public:
     // Interactable itself and not under a canvas group that has interaction off.
     bool isInteractable() const;
     void select();
-    // Called when the element is selected and the player submits (Return, Space, pad A).
+    // Called when the element is selected and the player submits (Return, pad A).
     virtual void onSubmit() {}
 
     void onPointerDown(PointerEvent&) override;

@@ -29,6 +29,22 @@ std::optional<UiRect> screenRectOf(const GameObject& go) {
     return UiRect{r->x * s, r->y * s, r->w * s, r->h * s};
 }
 
+bool placeAtScreenPoint(GameObject& go, Vec2 screen) {
+    std::optional<UiRect> r = canvasRectOf(go);
+    Canvas* c = canvasOf(go);
+    if (!r || !c) return false;
+    const float s = c->scaleFactor();
+    Vec2 pivot{0.5f, 0.5f};
+    if (const RectTransform* rt = go.getComponent<RectTransform>()) pivot = rt->pivot;
+    // Where the pivot is now, in canvas units; the offset is the local position, so moving it by
+    // the difference puts the pivot on the point.
+    const Vec2 now{r->x + r->w * pivot.x, r->y + r->h * pivot.y};
+    const Vec2 delta = screen / s - now;
+    const Vec3 p = go.transform().localPosition();
+    go.transform().setLocalPosition({p.x + delta.x, p.y + delta.y, p.z});
+    return true;
+}
+
 float groupAlphaOf(const GameObject& go) {
     float a = 1;
     for (const Transform* t = &go.transform(); t; t = t->parent()) {

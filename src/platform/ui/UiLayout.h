@@ -17,6 +17,10 @@ Canvas* canvasOf(const GameObject& go);
 std::optional<UiRect> canvasRectOf(const GameObject& go);
 // The same in screen pixels.
 std::optional<UiRect> screenRectOf(const GameObject& go);
+// Moves a UI element so that its pivot sits at a screen point (pixels, origin bottom-left), the
+// way a label follows something in the 3D view. False, and nothing moved, when it is not under a
+// canvas.
+bool placeAtScreenPoint(GameObject& go, Vec2 screen);
 // The alpha of the canvas groups above and at the object, multiplied.
 float groupAlphaOf(const GameObject& go);
 // False when a canvas group at or above it lets pointers through.

@@ -1,13 +1,16 @@
 #include "platform/ui/UiTypes.h"
 
+#include "platform/ui/AbilityButton.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenWindow.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/UiStyle.h"
 
 namespace kz {
 
@@ -24,6 +27,10 @@ void registerUiTypes() {
     registry().add<Toggle>("Toggle");
     registry().add<Slider>("Slider");
     registry().add<Dropdown>("Dropdown");
+    registry().add<ScreenWindow>("ScreenWindow");
+    registry().add<HudElement>("HudElement");
+    registry().add<UiStyle>("UiStyle");
+    registry().add<AbilityButton>("AbilityButton");
 }
 
 }  // namespace kz

@@ -160,6 +160,28 @@ TEST_F(Axes, AButtonWithSeveralInputsGoesDownAndUpOnce) {
     EXPECT_FALSE(Input::getButton("Fire1"));
 }
 
+TEST_F(Axes, ATriggerIsAButtonFromHalfWay) {
+    use(R"({"axes": [{"name": "Fire1", "bindings": [{"positive": ["pad:righttrigger"]}]}]})");
+    struct Pull {
+        float value;
+        bool held, down, up;
+    };
+    const Pull pulls[] = {
+        {0.3f, false, false, false},  // a light touch is not a press
+        {0.5f, true, true, false},    // half way presses
+        {1.0f, true, false, false},   // held on
+        {0.6f, true, false, false},
+        {0.2f, false, false, true},   // let back: released
+        {0.0f, false, false, false},
+    };
+    for (const Pull& p : pulls) {
+        frame(0.1f, [&] { Input::setPadAxis(PadAxis::RightTrigger, p.value); });
+        EXPECT_EQ(Input::getButton("Fire1"), p.held) << p.value;
+        EXPECT_EQ(Input::getButtonDown("Fire1"), p.down) << p.value;
+        EXPECT_EQ(Input::getButtonUp("Fire1"), p.up) << p.value;
+    }
+}
+
 TEST_F(Axes, PadKeysAndTheKeyboardHoldOneKeyTogether) {
     use(R"({"axes": [], "padKeys": {"back": "Escape"}})");
     frame(0.1f, [] { Input::setKey(Key::Escape, true); });

@@ -65,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"{\"axes\": [], \"padKeys\": {\"a\": \"Enter\"}}", "unknown key \"Enter\""}));
 
 TEST(InputBindingNames, ReadBackAsWritten) {
-    for (const char* name : {"W", "Escape", "LeftControl", "mouse:left", "mouse:x2", "pad:a", "pad:leftshoulder", "pad:touchpad"}) {
+    for (const char* name : {"W", "Escape", "LeftControl", "mouse:left", "mouse:x2", "pad:a", "pad:leftshoulder", "pad:touchpad",
+                             "pad:righttrigger", "pad:lefttrigger"}) {
         auto b = inputButtonFromName(name);
         ASSERT_TRUE(b) << name;
         EXPECT_EQ(inputButtonName(*b), name);
@@ -79,6 +80,7 @@ TEST(InputBindingNames, ReadBackAsWritten) {
     EXPECT_EQ(inputButtonFromName("Back"), (InputButton{InputButton::Kind::Key, static_cast<int>(Key::Escape)}));
     EXPECT_EQ(keyFromName("Back"), Key::Escape);
     EXPECT_FALSE(inputButtonFromName("pad:"));
+    EXPECT_FALSE(inputButtonFromName("pad:leftx")) << "a stick is no button";
     EXPECT_FALSE(inputButtonFromName("None"));
 }
 

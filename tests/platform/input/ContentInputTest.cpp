@@ -20,23 +20,28 @@ struct Control {
 const Control kControls[] = {
     {"W", [] { Input::setKey(Key::W, true); }, "Thrust", 1},
     {"S", [] { Input::setKey(Key::S, true); }, "Thrust", -1},
-    {"W", [] { Input::setKey(Key::W, true); }, "Vertical", 1},
+    {"W (thrust does not steer)", [] { Input::setKey(Key::W, true); }, "Vertical", 0},
+    {"D (roll does not steer)", [] { Input::setKey(Key::D, true); }, "Horizontal", 0},
+    {"Up", [] { Input::setKey(Key::Up, true); }, "Vertical", 1},
     {"Down", [] { Input::setKey(Key::Down, true); }, "Vertical", -1},
     {"Left", [] { Input::setKey(Key::Left, true); }, "Horizontal", -1},
-    {"D", [] { Input::setKey(Key::D, true); }, "Horizontal", 1},
+    {"Right", [] { Input::setKey(Key::Right, true); }, "Horizontal", 1},
     {"Q", [] { Input::setKey(Key::Q, true); }, "Roll", -1},
     {"E", [] { Input::setKey(Key::E, true); }, "Roll", 1},
     {"A", [] { Input::setKey(Key::A, true); }, "Roll", -1},
     {"D", [] { Input::setKey(Key::D, true); }, "Roll", 1},
     {"left stick right", [] { Input::setPadAxis(PadAxis::LeftX, 1); }, "Horizontal", 1},
     {"left stick up", [] { Input::setPadAxis(PadAxis::LeftY, -1); }, "Vertical", 1},
-    {"right trigger", [] { Input::setPadAxis(PadAxis::RightTrigger, 1); }, "Thrust", 1},
-    {"left trigger", [] { Input::setPadAxis(PadAxis::LeftTrigger, 1); }, "Thrust", -1},
+    {"right stick up", [] { Input::setPadAxis(PadAxis::RightY, -1); }, "Thrust", 1},
+    {"right stick down", [] { Input::setPadAxis(PadAxis::RightY, 1); }, "Thrust", -1},
     {"left shoulder", [] { Input::setPadButton(PadButton::LeftShoulder, true); }, "Roll", -1},
     {"right shoulder", [] { Input::setPadButton(PadButton::RightShoulder, true); }, "Roll", 1},
     {"mouse left", [] { Input::setMouseButton(0, true); }, "Fire1", 1},
+    {"Space", [] { Input::setKey(Key::Space, true); }, "Fire1", 1},
     {"LeftControl", [] { Input::setKey(Key::LeftControl, true); }, "Fire1", 1},
-    {"pad A", [] { Input::setPadButton(PadButton::A, true); }, "Fire1", 1},
+    {"right trigger", [] { Input::setPadAxis(PadAxis::RightTrigger, 1); }, "Fire1", 1},
+    {"mouse right", [] { Input::setMouseButton(1, true); }, "Fire2", 1},
+    {"left trigger", [] { Input::setPadAxis(PadAxis::LeftTrigger, 1); }, "Fire2", 1},
     {"Escape", [] { Input::setKey(Key::Escape, true); }, "Cancel", 1},
     {"pad B", [] { Input::setPadButton(PadButton::B, true); }, "Cancel", 1},
     {"R", [] { Input::setKey(Key::R, true); }, "Reload", 1},
@@ -58,7 +63,7 @@ protected:
 
 TEST_F(ContentInput, DefinesEveryNameTheGameReads) {
     for (const char* name : {"Horizontal", "Vertical", "Mouse X", "Mouse Y", "Mouse ScrollWheel", "Thrust", "Roll",
-                             "Fire1", "Cancel", "Reload", "Jump"})
+                             "Fire1", "Fire2", "Cancel", "Reload", "Jump"})
         EXPECT_TRUE(Input::tryGetAxis(name).has_value()) << name;
 }
 
@@ -67,7 +72,8 @@ TEST_F(ContentInput, EachControlMovesItsAxisOrPressesItsButton) {
         Input::reset();
         frame(1.f / 60, c.press);
         EXPECT_FLOAT_EQ(Input::getAxisRaw(c.name), c.raw) << c.what << " -> " << c.name;
-        const bool isButton = std::string_view(c.name) == "Fire1" || std::string_view(c.name) == "Cancel" ||
+        const bool isButton = std::string_view(c.name) == "Fire1" || std::string_view(c.name) == "Fire2" ||
+                              std::string_view(c.name) == "Cancel" ||
                               std::string_view(c.name) == "Reload" || std::string_view(c.name) == "Jump";
         if (isButton) {
             EXPECT_TRUE(Input::getButtonDown(c.name)) << c.what << " -> " << c.name;

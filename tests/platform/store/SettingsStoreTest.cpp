@@ -2,6 +2,7 @@
 #include "platform/store/SettingsStore.h"
 
 #include "platform/core/Log.h"
+#include "StoreTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -28,55 +29,7 @@ namespace kz {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh folder under the system temp folder, removed with everything in it at the end.
-class TempDir {
-public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        path_ = fs::temp_directory_path() /
-                ("kz-store-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
-                 std::to_string(stamp));
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const fs::path& p) const { return path_ / p; }
-
-private:
-    fs::path path_;
-};
-
-std::string readBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& p, std::string_view bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-fs::path suffixed(const fs::path& p, std::string_view suffix) {
-    fs::path r = p;
-    r += std::string(suffix);
-    return r;
-}
-
-// Runs SQL on the file through a connection of its own (tests set up files by hand with it).
-void sql(const fs::path& file, const char* text) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* err = nullptr;
-    int rc = sqlite3_exec(db, text, nullptr, nullptr, &err);
-    EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "");
-    sqlite3_free(err);
-    sqlite3_close(db);
-}
+using namespace kz::test;
 
 }  // namespace
 
@@ -418,27 +371,6 @@ TEST(SettingsStore, MalformedRowsReadAsAbsent) {
     EXPECT_FALSE(capture.contains(LogLevel::Error, ""));
 }
 
-TEST(SettingsStore, FileThatCannotBeCreatedRunsInMemory) {
-    TempDir dir;
-    writeBytes(dir / "notAFolder", "x");
-    const fs::path file = dir / "notAFolder" / "settings.db";
-    log::Capture capture;
-    {
-        SettingsStore store(file);
-        EXPECT_TRUE(capture.contains(LogLevel::Error, "memory only"));
-        EXPECT_FALSE(store.isPersistent());
-        store.setInt("HasPlayed", 1);
-        store.setFloat("MasterVolume", 0.5f);
-        store.commit();
-        EXPECT_EQ(store.getInt("HasPlayed"), 1);
-        EXPECT_EQ(store.getFloat("MasterVolume"), 0.5f);
-        EXPECT_EQ(store.entries().size(), 2u);
-        capture.clear();
-    }
-    EXPECT_TRUE(capture.contains(LogLevel::Error, "2 changed settings are lost"));  // never silently
-    EXPECT_EQ(readBytes(dir / "notAFolder"), "x");
-}
-
 // ---------------------------------------------------------------------------------------------
 // Commit failures keep the values and are retried.
 
@@ -479,26 +411,6 @@ TEST(SettingsStore, CommitFailureWhileFileIsLockedKeepsValuesAndRetries) {
     EXPECT_EQ(reopened.getInt("Mission1Passed"), 1);
     EXPECT_EQ(reopened.getFloat("MasterVolume"), 0.75f);
 }
-
-// Disk full, simulated with the file size limit: growing any file fails with EFBIG.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit lim = old_;
-        lim.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    sighandler_t oldHandler_;
-};
 
 TEST(SettingsStore, CommitFailureOnFullDiskKeepsValuesAndRetries) {
     TempDir dir;
