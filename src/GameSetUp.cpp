@@ -2,12 +2,14 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/SystemLanguage.h"
+#include "platform/assetpacks/LocalAssetPackService.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/data/ContentDir.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/Window.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/runner/InputScript.h"
 #include "platform/ui/UiSystem.h"
 
@@ -17,6 +19,25 @@ bool setUpGame(Engine& engine, const RunOptions& options, std::vector<std::uniqu
                std::string& error) {
     if (!options.lang.empty()) app::setSystemLanguageOverride(options.lang);
     Application::setDevelopmentBuild(options.devBuild);
+    if (options.network == "wifi") Application::setInternetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
+    else if (options.network == "cellular")
+        Application::setInternetReachability(NetworkReachability::ReachableViaCarrierDataNetwork);
+    else if (options.network == "none") Application::setInternetReachability(NetworkReachability::NotReachable);
+
+    // The asset packs (content folders without an assetpacks.json have none). A start straight
+    // into a scene mounts every pack it can reach locally, as the asset stage would have.
+    if (std::filesystem::exists(contentDir() / "assetpacks.json")) {
+        AssetPackServiceOptions packs;
+        packs.settingsFile = contentDir() / "assetpacks.json";
+        packs.packsDir = findAssetPacksDir();
+        packs.dataDir = options.dataDir ? *options.dataDir : SettingsStore::defaultDataDir();
+        packs.baseUrlOverride = options.packUrl;
+        auto service = LocalAssetPackService::open(packs, error);
+        if (!service) return false;
+        if (!options.scene.empty()) service->mountForDirectStart();
+        if (options.headless) service->setRealTimePacing(options.dt);
+        systems.push_back(std::move(service));
+    }
 
     auto physics = std::make_unique<PhysicsSystem>(engine);
     if (!physics->loadSettings(contentDir() / "physics.json", error)) return false;

@@ -1,5 +1,6 @@
 #include "GameTypes.h"
 
+#include "assetdelivery/AssetDeliveryTypes.h"
 #include "combat/CombatTypes.h"
 #include "combat/EnemyTypes.h"
 #include "combat/GunTypes.h"
@@ -9,6 +10,7 @@
 #include "missions/Mission1Types.h"
 #include "missions/MissionTypes.h"
 #include "platform/anim/AnimTypes.h"
+#include "platform/assetpacks/CellularDataDialog.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/Reflection.h"
 #include "platform/packages/PackagesTypes.h"
@@ -28,8 +30,10 @@ void registerGameTypes() {
     registerAudioTypes();
     registerUiTypes();
     registerPackageTypes();
+    registerAssetPackTypes();
     registerLocalizationTypes();
     registerShellTypes();
+    registerAssetDeliveryTypes();
     registerShellMissionTypes();
     registerFlightTypes();
     registerCombatTypes();

@@ -1,5 +1,6 @@
 #include "combat/CombatTypes.h"
 
+#include "combat/HealthWarning.h"
 #include "combat/PlayerHealth.h"
 #include "combat/ShipShield.h"
 
@@ -8,6 +9,7 @@ namespace kz {
 void registerCombatTypes() {
     registry().add<PlayerHealth>("PlayerHealth");
     registry().add<ShipShield>("ShipShield");
+    registry().add<HealthWarning>("HealthWarning");
 }
 
 }  // namespace kz

@@ -17,20 +17,20 @@ void EnemyAttack::onCreate() {
     // The ship is known from the start too, so an enemy created right on top of it (its first
     // contacts come before its first frame) does not miss it.
     if (GameObject* ship = world().findWithTag("Player")) {
-        player = ship;
-        playerHealth = ship->getComponent<PlayerHealth>();
+        player = Ref(ship);
+        playerHealth = Ref(ship->getComponent<PlayerHealth>());
     }
-    Basarili_Window = world().find("BolumBasarili");
-    dunya = world().findWithTag("Dunya");
-    if (GameObject* earth = dunya.get()) dunyaHealth = earth->getComponent<PlayerHealth>();
-    enemyHealth = getComponent<HealthAstroid>();
+    Basarili_Window = Ref(world().find("BolumBasarili"));
+    dunya = Ref(world().findWithTag("Dunya"));
+    if (GameObject* earth = dunya.get()) dunyaHealth = Ref(earth->getComponent<PlayerHealth>());
+    enemyHealth = Ref(getComponent<HealthAstroid>());
 }
 
 void EnemyAttack::eachFrame() {
     // A frame without a player ship keeps the last one known.
     if (GameObject* ship = world().findWithTag("Player"); ship && ship != player.get()) {
-        player = ship;
-        playerHealth = ship->getComponent<PlayerHealth>();
+        player = Ref(ship);
+        playerHealth = Ref(ship->getComponent<PlayerHealth>());
     }
     timer += Time::deltaTime();
     HealthAstroid* own = enemyHealth.get();

@@ -20,8 +20,8 @@ ParticleSystem* particlesOfChild(const GameObject& go, std::string_view child) {
 }  // namespace
 
 void EnemyHealth::onCreate() {
-    hitParticles = particlesOfChild(gameObject(), "HitParticles");
-    capsuleCollider = getComponent<CapsuleCollider>();
+    hitParticles = Ref(particlesOfChild(gameObject(), "HitParticles"));
+    capsuleCollider = Ref(getComponent<CapsuleCollider>());
     currentHealth = startingHealth;
 }
 
@@ -48,8 +48,8 @@ void EnemyHealth::Death() {
     World& w = world();
     if (GameObject* tmpl = explodeOBJ.get()) {
         GameObject& boom = w.instantiate(*tmpl, transform().position(), transform().rotation());
-        explode_ses = boom.getComponent<AudioSource>();
-        explode = particlesOfChild(boom, "Explode");
+        explode_ses = Ref(boom.getComponent<AudioSource>());
+        explode = Ref(particlesOfChild(boom, "Explode"));
         if (ParticleSystem* fx = explode.get()) fx->play();
         if (AudioSource* sound = explode_ses.get()) {
             sound->volume = 0.5f;

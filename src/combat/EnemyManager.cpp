@@ -16,7 +16,7 @@ void EnemyManager::Spawn() {
 
     // No player ship, or a dead one: the chain ends here.
     GameObject* player = world().findWithTag("Player");
-    playerHealth = player ? player->getComponent<PlayerHealth>() : nullptr;
+    playerHealth = Ref(player ? player->getComponent<PlayerHealth>() : nullptr);
     if (!playerHealth || playerHealth->currentHealth <= 0) return;
 
     if (spawnPoints.empty()) {

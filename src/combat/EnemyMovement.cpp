@@ -22,10 +22,10 @@ Vec3 moveTowards(const Vec3& from, const Vec3& to, float maxStep) {
 void EnemyMovement::onCreate() {
     if (GameObject* smoke = shieldSmoke.get()) smoke->setActive(false);
     if (GameObject* earth = world().findWithTag("Dunya")) {
-        player = earth;
-        playerHealth = earth->getComponent<PlayerHealth>();
+        player = Ref(earth);
+        playerHealth = Ref(earth->getComponent<PlayerHealth>());
     }
-    enemyHealth = getComponent<HealthAstroid>();
+    enemyHealth = Ref(getComponent<HealthAstroid>());
 }
 
 void EnemyMovement::eachPhysicsStep() {

@@ -5,11 +5,11 @@
 
 namespace kz {
 
-void FallowEnemy::beforeFirstFrame() { rb = getComponent<Rigidbody>(); }
+void FallowEnemy::beforeFirstFrame() { rb = Ref(getComponent<Rigidbody>()); }
 
 void FallowEnemy::eachFrame() {
     if (!target) {
-        target = world().findWithTag(SeekingTag);
+        target = Ref(world().findWithTag(SeekingTag));
         if (!target) return;
     }
     targetTransform = target->transform().position();

@@ -1,6 +1,7 @@
 #include "combat/GunTypes.h"
 
 #include "combat/PlayerShooting.h"
+#include "combat/TargetCues.h"
 #include "combat/autoLazer.h"
 #include "combat/bullet.h"
 
@@ -10,6 +11,7 @@ void registerGunTypes() {
     registry().add<PlayerShooting>("PlayerShooting");
     registry().add<autoLazer>("autoLazer");
     registry().add<bullet>("bullet");
+    registry().add<TargetCues>("TargetCues");
 }
 
 }  // namespace kz

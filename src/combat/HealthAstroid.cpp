@@ -9,7 +9,7 @@ namespace kz {
 void HealthAstroid::beforeFirstFrame() {
     currentHealth = startingHealth;
     if (Transform* child = transform().find("HitParticles"))
-        hitParticles = child->gameObject().getComponent<ParticleSystem>();
+        hitParticles = Ref(child->gameObject().getComponent<ParticleSystem>());
 }
 
 void HealthAstroid::ChangeHealth(float amount, const Vec3& hitPoint) {

@@ -41,7 +41,7 @@ void PlayerHealth::onCreate() {
         bar->maxValue = startingHealth;
         bar->setValue(currentHealth);
     }
-    playerAudio = getComponent<AudioSource>();
+    playerAudio = Ref(getComponent<AudioSource>());
     findWindows();
 }
 
@@ -53,11 +53,11 @@ void PlayerHealth::beforeFirstFrame() {
 }
 
 void PlayerHealth::findWindows() {
-    if (!basarısız_pencere) basarısız_pencere = world().find("GameOverPanel");
+    if (!basarısız_pencere) basarısız_pencere = Ref(world().find("GameOverPanel"));
     // The indicator belongs to the ship. The Earth's health leaves it alone: hiding it first, it
     // would keep the ship (often created after it) from ever finding it.
     if (!damageBlocked && !dunya) {
-        damageBlocked = world().find("DamageBlocked");
+        damageBlocked = Ref(world().find("DamageBlocked"));
         activate(damageBlocked.get(), false);
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/core/NumberFormat.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -18,6 +19,9 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace kz {
 
@@ -44,7 +48,7 @@ GameObject* enemyOf(const RaycastHit& h) {
 }  // namespace
 
 void PlayerShooting::onCreate() {
-    if (Canvas* c = canvas.get()) CanvasRect = c->getComponent<RectTransform>();
+    if (Canvas* c = canvas.get()) CanvasRect = Ref(c->getComponent<RectTransform>());
     if (GameObject* cross = nisangah.get()) {
         const Vec2 p = anchoredOf(*cross);
         nisangahDefaultPosition = Vec3(p, cross->transform().localPosition().z);
@@ -60,10 +64,10 @@ void PlayerShooting::onCreate() {
             if (PlayerShooting* gun = self.get()) gun->Fire();
         });
 
-    gunParticles = getComponent<ParticleSystem>();
-    gunLine = getComponent<LineRenderer>();
-    gunAudio = getComponent<AudioSource>();
-    gunLight = getComponent<Light>();
+    gunParticles = Ref(getComponent<ParticleSystem>());
+    gunLine = Ref(getComponent<LineRenderer>());
+    gunAudio = Ref(getComponent<AudioSource>());
+    gunLight = Ref(getComponent<Light>());
     shootRay = Ray{transform().position(), transform().forward()};
 }
 
@@ -73,7 +77,7 @@ TextLabel* PlayerShooting::labelOf(const Ref<GameObject>& go, Ref<TextLabel>& ca
     TextLabel* label = cache.get();
     if (!label || &label->gameObject() != g) {
         label = g->getComponent<TextLabel>();
-        cache = label;
+        cache = Ref(label);
     }
     return label;
 }
@@ -84,7 +88,7 @@ Image* PlayerShooting::crosshairImage() {
     Image* img = crosshairImage_.get();
     if (!img || &img->gameObject() != g) {
         img = g->getComponent<Image>();
-        crosshairImage_ = img;
+        crosshairImage_ = Ref(img);
     }
     return img;
 }
@@ -124,6 +128,16 @@ bool PlayerShooting::triggerHeld() const {
     if (GameObject* cross = nisangah.get(); cross && !cross->activeInHierarchy()) return false;
     // A press and release within one frame still makes one attempt.
     return Input::getButton("Fire1") || Input::getButtonDown("Fire1");
+}
+
+float PlayerShooting::shotDistanceTo(const GameObject& target) const {
+    float radius = 0;
+    if (auto* sphere = target.getComponent<SphereCollider>()) {
+        const Vec3 scale = target.transform().lossyScale();
+        radius = sphere->radius() * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+    }
+    const float centre = glm::length(target.transform().position() - transform().position());
+    return std::max(0.f, centre - radius);
 }
 
 void PlayerShooting::Fire() {

@@ -111,6 +111,11 @@ public:
     int killCount() const { return kills_; }
     // The player's trigger is held and may fire now.
     bool triggerHeld() const;
+    // How far a shot at the target travels before it meets it: the distance from the muzzle to
+    // its centre less the radius of its sphere shape. The lock reaches any distance; the shot
+    // only `range`, so the HUD tells the two apart with this.
+    float shotDistanceTo(const GameObject& target) const;
+    bool inRange(const GameObject& target) const { return shotDistanceTo(target) <= range; }
 
     static void reflect(TypeBuilder<PlayerShooting>& t);
 

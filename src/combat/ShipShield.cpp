@@ -13,7 +13,7 @@ PlayerHealth* ShipShield::health() const {
 }
 
 void ShipShield::beforeFirstFrame() {
-    gemi = world().findWithTag("Player");
+    gemi = Ref(world().findWithTag("Player"));
     if (PlayerHealth* h = health()) h->ShipShield = true;
     else log::warning("ShipShield on \"{}\": no object tagged \"Player\" with a PlayerHealth; the shield blocks nothing",
                       gameObject().path());

@@ -4,11 +4,11 @@
 
 namespace kz {
 
-void ChassisController::beforeFirstFrame() { anim = getComponent<Animator>(); }
+void ChassisController::beforeFirstFrame() { anim = Ref(getComponent<Animator>()); }
 
 void ChassisController::FuncChassis() {
     // An event in the very frame the object appears may come before its first frame.
-    if (!anim) anim = getComponent<Animator>();
+    if (!anim) anim = Ref(getComponent<Animator>());
     if (Animator* a = anim.get()) a->setTrigger("Chassis");
 }
 

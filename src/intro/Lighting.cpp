@@ -17,7 +17,7 @@ void setIntensity(Light& light, float value) { light.intensity = std::max(value,
 }  // namespace
 
 void Lighting::beforeFirstFrame() {
-    lightPower = getComponent<Light>();
+    lightPower = Ref(getComponent<Light>());
     startRoutine(blink());
     startRoutine(reverse());
     startRoutine(hold());

@@ -7,8 +7,8 @@
 namespace kz {
 
 void RobotAnim::beforeFirstFrame() {
-    rb = getComponent<Rigidbody>();
-    anim = getComponent<Animator>();
+    rb = Ref(getComponent<Rigidbody>());
+    anim = Ref(getComponent<Animator>());
 }
 
 void RobotAnim::eachFrame() {

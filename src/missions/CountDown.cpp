@@ -22,8 +22,8 @@ void setActive(GameObject* go, bool active) {
 
 void CountDown::beforeFirstFrame() {
     // The sound is taken first, so a count that starts at or below zero can already play it.
-    victoryAudio = getComponent<AudioSource>();
-    label_ = getComponent<Text>();
+    victoryAudio = Ref(getComponent<AudioSource>());
+    label_ = Ref(getComponent<Text>());
     startTimer();
     setActive(tech1.get(), true);
     setActive(tech2.get(), true);
@@ -70,7 +70,7 @@ void CountDown::winner() {
     setActive(Fisek1Obj.get(), true);
     setActive(Fisek2Obj.get(), true);
     if (GameObject* window = Basarılı_Window.get()) window->transform().setLocalPosition(Vec3(0));
-    GemiCanvas = world().find("GemiCanvas");
+    GemiCanvas = Ref(world().find("GemiCanvas"));
     setActive(GemiCanvas.get(), false);
     setActive(Gizlenecekler.get(), false);
     Time::setTimeScale(0);

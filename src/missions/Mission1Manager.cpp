@@ -23,7 +23,7 @@ void Mission1Manager::onCreate() {
 }
 
 void Mission1Manager::beforeFirstFrame() {
-    gemi_canvas = world().find("GemiCanvas");
+    gemi_canvas = Ref(world().find("GemiCanvas"));
     setActive(Gizlenecekler.get(), false);
     setActive(gemi_canvas.get(), false);
     startRoutine(AcıklamaGizle());

@@ -41,11 +41,11 @@ std::size_t TextTyper::characterLength(std::string_view s, std::size_t pos) {
 
 void TextTyper::beforeFirstFrame() {
     if (Text* plain = getComponent<Text>()) {
-        textComp = plain;
+        textComp = Ref(plain);
         plain->text.clear();
     }
     if (RichText* rich = getComponent<RichText>()) {
-        text = rich;
+        text = Ref(rich);
         rich->text.clear();
     }
     text_code = LocalizationManager::instance.GetText(text_code);

@@ -6,7 +6,7 @@
 
 namespace kz {
 
-void GameOverManager::onCreate() { anim = getComponent<Animator>(); }
+void GameOverManager::onCreate() { anim = Ref(getComponent<Animator>()); }
 
 void GameOverManager::eachFrame() {
     PlayerHealth* health = playerHealth.get();

@@ -19,7 +19,7 @@ AudioSource* PauseManager::music() const {
     return go ? go->getComponent<AudioSource>() : nullptr;
 }
 
-void PauseManager::beforeFirstFrame() { backgroundmusic = world().find("BackgroundMusic"); }
+void PauseManager::beforeFirstFrame() { backgroundmusic = Ref(world().find("BackgroundMusic")); }
 
 void PauseManager::eachFrame() {
     if (!Input::getKeyDown(Key::Escape)) return;
@@ -39,7 +39,7 @@ void PauseManager::PauseGame() {
         brm_volume = source->volume;
         volumeSaved_ = true;
     }
-    if (!GemiCanvas) GemiCanvas = world().find("GemiCanvas");
+    if (!GemiCanvas) GemiCanvas = Ref(world().find("GemiCanvas"));
     if (source) source->volume = 0;
     Time::setTimeScale(0);
     if (GameObject* window = pause_window.get()) window->transform().setLocalPosition(Vec3(0, 0, 0));

@@ -10,7 +10,7 @@ namespace kz {
 std::int32_t ScoreManager::score = 0;
 
 void ScoreManager::onCreate() {
-    text = getComponent<Text>();
+    text = Ref(getComponent<Text>());
     score = 0;
 }
 

@@ -127,9 +127,9 @@ public:
         fx->stop(true, ParticleStopBehavior::StopEmittingAndClear);  // it started as it was added
         auto* h = e.addComponent<HealthAstroid>();
         h->startingHealth = h->maxHealth = health;
-        h->explosion = boom;
+        h->explosion = Ref(boom);
         e.addComponent<EnemyMovement>();
-        e.addComponent<EnemyAttack>()->explode = boom;
+        e.addComponent<EnemyAttack>()->explode = Ref(boom);
         return e;
     }
 

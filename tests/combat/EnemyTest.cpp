@@ -46,7 +46,7 @@ TEST_P(HealthChanges, ApplyTheDeathTestThenTheCap) {
     h->startingHealth = c.start;
     h->maxHealth = c.max;
     h->canDie = c.canDie;
-    h->explosion = &boom;
+    h->explosion = Ref(&boom);
     Ref<HealthAstroid> health(h);
     w.frames(1);
     for (float a : c.changeHealth) health->ChangeHealth(a, Vec3(0));
@@ -171,7 +171,7 @@ TEST_F(EnemyTest, ShieldSmokeIsHiddenOnCreation) {
     auto root = w.world().makeDetached("Seeker");
     auto child = w.world().makeDetached("Smoke");
     child->transform().setParent(&root->transform(), false);
-    root->addComponent<EnemyMovement>()->shieldSmoke = child.get();
+    root->addComponent<EnemyMovement>()->shieldSmoke = Ref(child.get());
     std::vector<std::unique_ptr<GameObject>> rest;
     rest.push_back(std::move(child));
     GameObject& tmpl = w.keep(std::move(root), std::move(rest));
@@ -277,15 +277,15 @@ protected:
         }
         GameObject& holder = w.world().create("EnemyManager");
         manager = holder.addComponent<EnemyManager>();
-        manager->enemy0 = kinds[0];
-        manager->enemy1 = kinds[1];
-        manager->enemy2 = kinds[2];
+        manager->enemy0 = Ref(kinds[0]);
+        manager->enemy1 = Ref(kinds[1]);
+        manager->enemy2 = Ref(kinds[2]);
         for (int k = 0; k < 4; ++k) {
             GameObject& p = w.world().create("Spawn" + std::to_string(k));
             p.transform().setPosition({k * 100.f, 0, 1000});
             p.transform().setLocalEulerAngles({0, k * 30.f, 0});
             points.push_back(&p);
-            manager->spawnPoints.push_back(&p);
+            manager->spawnPoints.push_back(Ref(&p));
         }
     }
     ~SpawnerTest() override { EnemyManager::spawn = false; }
@@ -432,7 +432,7 @@ TEST_F(EnemyTest, EnemyHealthDeathScoresExplodesAndTakesNoMoreDamage) {
     GameObject& zombie = w.world().create("Zombie");
     zombie.addComponent<CapsuleCollider>();
     auto* h = zombie.addComponent<EnemyHealth>();
-    h->explodeOBJ = &blast;
+    h->explodeOBJ = Ref(&blast);
     Ref<GameObject> alive(&zombie);
     w.frames(1);
     h->TakeDamage(60, Vec3(0));

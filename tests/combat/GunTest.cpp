@@ -80,16 +80,16 @@ protected:
         GameObject& muzzle = world().create("Muzzle", &g.transform());
         muzzle.transform().setLocalPosition({0, 0, 1});
         gun = g.addComponent<PlayerShooting>();
-        gun->lazer = button;
-        gun->nisangah = cross;
-        gun->kilit_text = lock;
-        gun->firePoint = &muzzle;
-        gun->cooldownObj = &cooldown->gameObject();
-        gun->OverHeat = overheat;
-        gun->TempText = &temp->gameObject();
-        gun->oh_text = &ohText->gameObject();
-        gun->PFC = pfc;
-        gun->canvas = canvas;
+        gun->lazer = Ref(button);
+        gun->nisangah = Ref(cross);
+        gun->kilit_text = Ref(lock);
+        gun->firePoint = Ref(&muzzle);
+        gun->cooldownObj = Ref(&cooldown->gameObject());
+        gun->OverHeat = Ref(overheat);
+        gun->TempText = Ref(&temp->gameObject());
+        gun->oh_text = Ref(&ohText->gameObject());
+        gun->PFC = Ref(pfc);
+        gun->canvas = Ref(canvas);
         g.setActive(true);
     }
     ~GunRig() override { PlayerShooting::preshold = false; }
@@ -198,8 +198,8 @@ TEST_P(HeatReadout, ShowsTheHeatInDegreesRoundedHalfToEven) {
     GameObject& g = world().create("Gun2");
     g.setActive(false);
     auto* fresh = g.addComponent<PlayerShooting>();
-    fresh->TempText = &temp->gameObject();
-    fresh->lazer = button;
+    fresh->TempText = Ref(&temp->gameObject());
+    fresh->lazer = Ref(button);
     fresh->IsınmaHızı = c.heating;
     fresh->SogumaHızı_normal = c.cooling;
     g.setActive(true);
@@ -342,7 +342,7 @@ TEST(Projectile, ExplodesWhereItFirstTouchesAndIsGone) {
     auto* body = shot.addComponent<Rigidbody>();
     body->setUseGravity(false);
     shot.addComponent<SphereCollider>()->setRadius(0.25f);
-    shot.addComponent<bullet>()->explo = &blast;
+    shot.addComponent<bullet>()->explo = Ref(&blast);
     body->setVelocity({0, 0, 30});
     Ref<GameObject> alive(&shot);
     w.seconds(1);

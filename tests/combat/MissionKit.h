@@ -114,13 +114,13 @@ public:
         h->startingHealth = 100;
         h->currentHealth = health;
         h->dunya = dunya;
-        h->healthSlider = bar;
-        h->damageImage = overlay;
+        h->healthSlider = Ref(bar);
+        h->damageImage = Ref(overlay);
         h->deathClip = sound("sounds/explosion.wav");
-        h->explode_particle = &fx;
-        h->deathCameraPos = deathView;
-        h->scaleObject = &model;
-        h->kalkanPanel = shieldPanel;
+        h->explode_particle = Ref(&fx);
+        h->deathCameraPos = Ref(deathView);
+        h->scaleObject = Ref(&model);
+        h->kalkanPanel = Ref(shieldPanel);
         s.setActive(true);
         return *h;
     }
@@ -129,9 +129,9 @@ public:
         GameObject& go = world().create("PauseManager");
         go.setActive(false);
         auto* p = go.addComponent<PauseManager>();
-        p->succssesful_window = result;
-        p->failed_window = failed;
-        p->pause_window = pause;
+        p->succssesful_window = Ref(result);
+        p->failed_window = Ref(failed);
+        p->pause_window = Ref(pause);
         go.setActive(true);
         return *p;
     }

@@ -37,8 +37,8 @@ protected:
         source = go.addComponent<AudioSource>();
         source->playOnAwake = false;
         voice = go.addComponent<VoiceOver>();
-        voice->subtitle = subtitle;
-        voice->subtitlePanel = panel;
+        voice->subtitle = Ref(subtitle);
+        voice->subtitlePanel = Ref(panel);
         voice->speakerKey = "who";
         go.setActive(true);
         test::frames(engine);

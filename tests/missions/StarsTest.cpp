@@ -46,7 +46,7 @@ Stars& starsInCode(World& world, const std::string& start) {
     for (int i = 0; i < 5; ++i) {
         GameObject& star = world.create("Star" + std::to_string(i + 1), &window.transform());
         star.addComponent<Image>()->sprite = start[i] == 'F' ? s->star_dolu : s->star_empty;
-        *stars[i] = &star;
+        *stars[i] = Ref(&star);
     }
     return *s;
 }

@@ -60,7 +60,7 @@ TEST_F(Watch, TheFirstTriggerFadesThePanelIn) {
 TEST_F(Watch, TheConfiguredHealthWinsOverThePlayerShip) {
     PlayerHealth& ship = kit.ship(10);
     PlayerHealth& earth = kit.ship(10, /*dunya=*/true);
-    watcher->playerHealth = &earth;
+    watcher->playerHealth = Ref(&earth);
     kit.game.frames(1);
     ship.ChangeHealth2(10);
     EXPECT_FALSE(setInNextFrame()) << "the dead ship is not the one watched";

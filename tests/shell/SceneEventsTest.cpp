@@ -48,7 +48,7 @@ TEST_F(Shakes, OnceShakesEveryCamera) {
 TEST_F(Shakes, OnceFromAPointReachesOnlyCamerasWithinItsReach) {
     GameObject& far = game.engine.world().create("Far");
     far.transform().setPosition({0, 0, 500});
-    events->fromPosition = &far;
+    events->fromPosition = Ref(&far);
     events->fromPositionDistance = 100;
     call("ShakeOnce");
     EXPECT_TRUE(shakes().empty());

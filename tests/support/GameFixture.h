@@ -3,6 +3,7 @@
 // registered, a settings store in a fresh temporary folder, and a way to press keys.
 #include "GameSetUp.h"
 #include "GameTypes.h"
+#include "platform/assetpacks/LocalAssetPackService.h"
 #include "platform/core/Engine.h"
 #include "platform/data/SceneFiles.h"
 #include "platform/input/Input.h"
@@ -57,7 +58,10 @@ public:
         // The same backends as a headless run of the program: physics, silent sound, the UI.
         RunOptions options;
         options.headless = true;
+        options.dataDir = dir.path();
         EXPECT_TRUE(setUpGame(engine, options, systems, error)) << error;
+        // Tests load scenes directly, as a start with --scene does: every pack within reach is mounted.
+        if (auto* packs = LocalAssetPackService::current()) packs->mountForDirectStart();
         for (auto& s : systems) engine.addSystem(s.get());
         engine.addSystem(&storeSystem);
         engine.scenes().setSource(&library);

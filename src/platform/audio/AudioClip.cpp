@@ -1,9 +1,10 @@
 #include "platform/audio/AudioClip.h"
 
-#include "platform/data/ContentDir.h"
+#include "platform/data/AssetFiles.h"
 
 #include <sndfile.h>
 
+#include <cstdio>
 #include <map>
 
 namespace kz {
@@ -15,27 +16,94 @@ std::map<std::string, AudioClipRef, std::less<>>& cache() {
     return c;
 }
 constexpr long long kMaxFrames = 48000LL * 60 * 30;  // half an hour at 48 kHz
+
+// libsndfile reads a sound through these calls from a run of bytes in a file, so a sound can be
+// a whole file of the content folder or one entry of an asset pack.
+struct SoundSlice {
+    std::FILE* file = nullptr;
+    sf_count_t offset = 0, size = 0, pos = 0;
+};
+sf_count_t sliceLength(void* u) { return static_cast<SoundSlice*>(u)->size; }
+sf_count_t sliceSeek(sf_count_t off, int whence, void* u) {
+    auto* s = static_cast<SoundSlice*>(u);
+    sf_count_t to = whence == SEEK_SET ? off : whence == SEEK_CUR ? s->pos + off : s->size + off;
+    if (to < 0 || to > s->size) return -1;
+    s->pos = to;
+    return to;
+}
+sf_count_t sliceRead(void* out, sf_count_t n, void* u) {
+    auto* s = static_cast<SoundSlice*>(u);
+    if (n > s->size - s->pos) n = s->size - s->pos;
+    if (n <= 0) return 0;
+    if (std::fseek(s->file, static_cast<long>(s->offset + s->pos), SEEK_SET) != 0) return 0;
+    const size_t got = std::fread(out, 1, static_cast<size_t>(n), s->file);
+    s->pos += static_cast<sf_count_t>(got);
+    return static_cast<sf_count_t>(got);
+}
+sf_count_t sliceWrite(const void*, sf_count_t, void*) { return 0; }
+sf_count_t sliceTell(void* u) { return static_cast<SoundSlice*>(u)->pos; }
+
+// An open sound: the slice's file and libsndfile's handle, closed together.
+class SoundReader {
+public:
+    SoundReader(const AssetLocation& where, SF_INFO& info) {
+        slice_.file = std::fopen(where.file.c_str(), "rb");
+        if (!slice_.file) return;
+        slice_.offset = static_cast<sf_count_t>(where.offset);
+        slice_.size = static_cast<sf_count_t>(where.size);
+        static SF_VIRTUAL_IO io{sliceLength, sliceSeek, sliceRead, sliceWrite, sliceTell};
+        sf_ = sf_open_virtual(&io, SFM_READ, &info, &slice_);
+    }
+    ~SoundReader() {
+        if (sf_) sf_close(sf_);
+        if (slice_.file) std::fclose(slice_.file);
+    }
+    SoundReader(const SoundReader&) = delete;
+    SoundReader& operator=(const SoundReader&) = delete;
+    SNDFILE* get() const { return sf_; }
+    std::string why() const { return slice_.file ? sf_strerror(nullptr) : "cannot open the file"; }
+
+private:
+    SoundSlice slice_;
+    SNDFILE* sf_ = nullptr;
+};
+
+std::string describe(const AssetLocation& where) {
+    return where.pack.empty() ? where.file.string() : where.file.string() + " (pack \"" + where.pack + "\")";
+}
 }  // namespace
 
 AudioClip::AudioClip() : id_(nextClipId++) {}
 
 std::shared_ptr<AudioClip> AudioClip::open(const std::filesystem::path& file, std::string& error) {
-    SF_INFO info{};
-    SNDFILE* f = sf_open(file.string().c_str(), SFM_READ, &info);
-    if (!f) {
-        error = "cannot read sound " + file.string() + ": " + sf_strerror(nullptr);
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec) {
+        error = "cannot read sound " + file.string() + ": " + ec.message();
         return nullptr;
     }
-    sf_close(f);
+    return open(AssetLocation{file, 0, size, {}}, error);
+}
+
+std::shared_ptr<AudioClip> AudioClip::open(const AssetLocation& where, std::string& error) {
+    const std::filesystem::path& file = where.file;
+    SF_INFO info{};
+    {
+        SoundReader reader(where, info);
+        if (!reader.get()) {
+            error = "cannot read sound " + describe(where) + ": " + reader.why();
+            return nullptr;
+        }
+    }
     if (info.channels < 1 || info.channels > 8 || info.samplerate < 1000 || info.samplerate > 384000 ||
         info.frames < 0 || info.frames > kMaxFrames) {
-        error = "sound " + file.string() + " has an unsupported layout (" + std::to_string(info.channels) +
+        error = "sound " + describe(where) + " has an unsupported layout (" + std::to_string(info.channels) +
                 " channels, " + std::to_string(info.samplerate) + " Hz, " + std::to_string(info.frames) + " frames)";
         return nullptr;
     }
     std::shared_ptr<AudioClip> c(new AudioClip());
     c->name_ = file.stem().string();
-    c->file_ = file;
+    c->where_ = where;
     c->channels_ = info.channels;
     c->rate_ = info.samplerate;
     c->frames_ = info.frames;
@@ -59,13 +127,16 @@ std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, int channels
 
 bool AudioClip::pcm(const std::vector<std::int16_t>*& out, int& channelsOut, std::string& error) const {
     if (!decoded_) {
-        if (file_.empty()) return error = "clip " + name_ + " has no samples", false;
+        if (where_.file.empty()) return error = "clip " + name_ + " has no samples", false;
         SF_INFO info{};
-        SNDFILE* f = sf_open(file_.string().c_str(), SFM_READ, &info);
-        if (!f) return error = "cannot read sound " + file_.string() + ": " + sf_strerror(nullptr), false;
-        std::vector<std::int16_t> all(static_cast<size_t>(info.frames) * info.channels);
-        const sf_count_t got = sf_readf_short(f, all.data(), info.frames);
-        sf_close(f);
+        std::vector<std::int16_t> all;
+        sf_count_t got = 0;
+        {
+            SoundReader reader(where_, info);
+            if (!reader.get()) return error = "cannot read sound " + describe(where_) + ": " + reader.why(), false;
+            all.resize(static_cast<size_t>(info.frames) * info.channels);
+            got = sf_readf_short(reader.get(), all.data(), info.frames);
+        }
         all.resize(static_cast<size_t>(got) * info.channels);
         if (info.channels <= 2) {
             pcm_ = std::move(all);
@@ -87,9 +158,9 @@ bool AudioClip::pcm(const std::vector<std::int16_t>*& out, int& channelsOut, std
 
 AudioClipRef audioClipAsset(std::string_view path, std::string& error) {
     if (auto it = cache().find(path); it != cache().end()) return it->second;
-    auto file = contentPath(path, error);
-    if (!file) return nullptr;
-    auto c = AudioClip::open(*file, error);
+    auto where = locateAsset(path, error);
+    if (!where) return nullptr;
+    auto c = AudioClip::open(*where, error);
     if (!c) return nullptr;
     c->path_ = std::string(path);
     cache().emplace(std::string(path), c);

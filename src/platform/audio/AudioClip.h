@@ -1,8 +1,10 @@
 #pragma once
-// Sounds: WAV and OGG files of the content folder, read with libsndfile. Loading reads the
+// Sounds: WAV and OGG files of the asset paths (the content folder or a mounted asset pack, see
+// AssetFiles.h), read with libsndfile. Loading reads the
 // header only (length, channels, rate — what game code and headless runs need); the samples
 // are decoded when a sound device first plays the clip.
 #include "platform/core/Reflection.h"
+#include "platform/data/AssetFiles.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +19,7 @@ class AudioClip {
 public:
     // Reads a sound file's header; null with a message when it is missing or not a sound.
     static std::shared_ptr<AudioClip> open(const std::filesystem::path& file, std::string& error);
+    static std::shared_ptr<AudioClip> open(const AssetLocation& where, std::string& error);
     // A clip made in code from interleaved 16-bit samples.
     static std::shared_ptr<AudioClip> fromSamples(std::string name, int channels, int sampleRate,
                                                   std::vector<std::int16_t> samples);
@@ -37,7 +40,7 @@ private:
     friend std::shared_ptr<AudioClip> audioClipAsset(std::string_view, std::string&);
     AudioClip();
     std::string name_, path_;
-    std::filesystem::path file_;
+    AssetLocation where_;
     int channels_ = 0, rate_ = 0;
     long long frames_ = 0;
     std::uint64_t id_;
@@ -48,7 +51,7 @@ private:
 
 using AudioClipRef = std::shared_ptr<AudioClip>;
 
-// A clip of the content folder by relative path, opened once and shared.
+// A clip by asset path, opened once and shared.
 AudioClipRef audioClipAsset(std::string_view contentPath, std::string& error);
 
 template <>

@@ -11,6 +11,10 @@ namespace kz {
 
 Transform& Component::transform() const { return owner_->transform(); }
 
+std::string Component::describe() const {
+    return (type_ ? type_->name : std::string("a component")) + " on \"" + (owner_ ? owner_->name() : std::string()) + "\"";
+}
+
 void Component::setEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;

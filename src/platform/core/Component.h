@@ -29,6 +29,8 @@ public:
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
     const TypeInfo& type() const { return *type_; }
+    // "EnemyHealth on \"Enemy\"", for messages.
+    std::string describe() const override;
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
@@ -54,6 +56,8 @@ public:
     virtual void onCollisionEnter(const Collision&) {}
     virtual void onCollisionStay(const Collision&) {}
     virtual void onCollisionExit(const Collision&) {}
+    // Draws over the 3D view and the UI's canvases (the flight HUD's pointer, markers); not
+    // called while a window owns the screen (see EngineSystem::holdsComponentOverlays).
     virtual void onOverlayDraw() {}
 
     // Delayed and repeating calls of this component's own named operations (game time).

@@ -108,7 +108,9 @@ void Engine::frame(double unscaledDt) {
     // 6. render, overlay draw, end-of-frame routines
     for (EngineSystem* s : systems_) s->render();
     for (EngineSystem* s : systems_) s->beginOverlay();
-    {
+    bool overlaysHeld = false;
+    for (EngineSystem* s : systems_) overlaysHeld = overlaysHeld || s->holdsComponentOverlays();
+    if (!overlaysHeld) {
         auto& list = world_.withCallback(kOnOverlay);
         for (size_t i = 0, n = list.size(); i < n; ++i) {
             Component* c = list[i];

@@ -20,6 +20,9 @@ public:
     virtual void physicsStep(float /*dt*/) {}    // step 2: simulation, then contact callbacks
     virtual void render() {}                     // step 6, before the overlay draw
     virtual void beginOverlay() {}
+    // True while a window owns the screen: the components' own overlay drawing (the flight
+    // HUD's pointer and markers) is skipped that frame. Asked after beginOverlay.
+    virtual bool holdsComponentOverlays() const { return false; }
     virtual void endOverlay() {}
     virtual void endOfFrame() {}                 // step 7, after destructions and scene loads
     virtual void sceneUnloading() {}

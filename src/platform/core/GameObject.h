@@ -20,6 +20,7 @@ class GameObject : public Object {
 public:
     GameObject(World& world, std::string name);
     ~GameObject() override;
+    std::string describe() const override { return "object \"" + name_ + "\""; }
 
     const std::string& name() const { return name_; }
     void setName(std::string name);

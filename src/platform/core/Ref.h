@@ -1,16 +1,25 @@
 #pragma once
 // Safe references between objects. A Ref reads as none once its target is destroyed,
 // so a component that still points at a destroyed enemy sees a clean "none", never a
-// dangling pointer.
+// dangling pointer. Check a Ref like an optional before using it:
+//
+//   if (target) target->transform().setPosition(p);   // or: if (auto* t = target.get()) ...
+//
+// Using an empty or dead Ref through -> or * is a fault: a failed check that names the
+// destroyed object (fatal in Debug builds and tests; in Release a log line, then null).
+// A Ref is made from a raw pointer only on purpose: Ref(pointer), never by conversion.
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <type_traits>
+#include <typeinfo>
 
 namespace kz {
 
 // Shared by an object and every Ref to it; cleared when the object is destroyed.
 struct Lifetime {
     bool alive = true;
+    std::string what;  // what the object was ("EnemyHealth on \"Enemy\""), kept for messages
 };
 
 // Base of everything a Ref can point at (game objects and components).
@@ -23,25 +32,36 @@ public:
 
     bool alive() const { return lifetime_->alive; }
     const std::shared_ptr<Lifetime>& lifetimeToken() const { return lifetime_; }
-    void markDestroyed() { lifetime_->alive = false; }
+    // Refs read as none from here on; they remember what the object was.
+    void markDestroyed() {
+        if (!lifetime_->alive) return;
+        lifetime_->what = describe();
+        lifetime_->alive = false;
+    }
+    // For messages: what this object is, in the game's words.
+    virtual std::string describe() const { return "an object"; }
 
 private:
     std::shared_ptr<Lifetime> lifetime_;
 };
+
+// Reports the use of an empty or dead Ref (see Check.h); yields nothing when it returns.
+void refUseFailed(const Lifetime* life, const std::type_info& target);
 
 template <typename T>
 class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* target) : ptr_(target), life_(target ? target->lifetimeToken() : nullptr) {}
+    explicit Ref(T* target) : ptr_(target), life_(target ? target->lifetimeToken() : nullptr) {}
     template <typename U>
         requires std::is_convertible_v<U*, T*>
     Ref(const Ref<U>& other) : Ref(other.get()) {}
 
+    // The target, or null when there is none (the checked way in).
     T* get() const { return life_ && life_->alive ? ptr_ : nullptr; }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    T* operator->() const { return checked(); }
+    T& operator*() const { return *checked(); }
     explicit operator bool() const { return get() != nullptr; }
     void reset() {
         ptr_ = nullptr;
@@ -53,8 +73,17 @@ public:
     friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
 
 private:
+    T* checked() const {
+        if (life_ && life_->alive) return ptr_;
+        refUseFailed(life_.get(), typeid(T));
+        return nullptr;
+    }
+
     T* ptr_ = nullptr;
     std::shared_ptr<Lifetime> life_;
 };
+
+template <typename T>
+Ref(T*) -> Ref<T>;
 
 }  // namespace kz

@@ -1,6 +1,6 @@
 #include "platform/render/Material.h"
 
-#include "platform/data/ContentDir.h"
+#include "platform/data/AssetFiles.h"
 #include "platform/data/JsonText.h"
 
 #include <fstream>
@@ -269,17 +269,15 @@ Json Material::toJson() const {
 
 MaterialRef materialAsset(std::string_view path, std::string& error) {
     if (auto it = assetCache().find(path); it != assetCache().end()) return it->second;
-    auto file = contentPath(path, error);
-    if (!file) return nullptr;
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) return error = "cannot open material " + file->string(), nullptr;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto file = locateAsset(path, error);
+    std::string text;
+    if (!file || !readAsset(*file, text, error)) return nullptr;
     JsonDocument doc;
     std::string err;
     if (!parseJsonText(text, doc, err)) return error = std::string(path) + ": " + err, nullptr;
     auto m = Material::fromJson(doc.value, err);
     if (!m) return error = std::string(path) + ": " + err, nullptr;
-    if (m->name.empty()) m->name = file->stem().string();
+    if (m->name.empty()) m->name = std::filesystem::path(path).stem().string();
     m->path_ = std::string(path);
     assetCache().emplace(std::string(path), m);
     return m;

@@ -1,6 +1,6 @@
 #include "platform/render/Mesh.h"
 
-#include "platform/data/ContentDir.h"
+#include "platform/data/AssetFiles.h"
 
 #include <algorithm>
 #include <charconv>
@@ -337,9 +337,10 @@ MeshRef meshAsset(std::string_view nameOrPath, std::string& error) {
         error = "mesh \"" + std::string(nameOrPath) + "\" is neither a primitive (" + list + ") nor an .obj path";
         return nullptr;
     }
-    auto file = contentPath(nameOrPath, error);
-    if (!file) return nullptr;
-    auto m = loadObjFile(*file, error);
+    std::string text;
+    auto where = locateAsset(nameOrPath, error);
+    if (!where || !readAsset(*where, text, error)) return nullptr;
+    auto m = parseObj(text, where->file.filename().string(), error);
     if (!m) return nullptr;
     m->name = std::string(nameOrPath);
     assetCache().emplace(std::string(nameOrPath), m);

@@ -1,6 +1,6 @@
 #include "platform/render/Texture.h"
 
-#include "platform/data/ContentDir.h"
+#include "platform/data/AssetFiles.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -83,9 +83,11 @@ std::shared_ptr<Texture> Texture::loadFile(const std::filesystem::path& file, st
 
 TextureRef textureAsset(std::string_view path, std::string& error) {
     if (auto it = cache().find(path); it != cache().end()) return it->second;
-    auto file = contentPath(path, error);
-    if (!file) return nullptr;
-    auto t = Texture::loadFile(*file, error);
+    std::string bytes;
+    auto where = locateAsset(path, error);
+    if (!where || !readAsset(*where, bytes, error)) return nullptr;
+    auto t = Texture::decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                             where->file.filename().string(), error);
     if (!t) return nullptr;
     t->path_ = std::string(path);
     cache().emplace(std::string(path), t);

@@ -31,6 +31,7 @@ const char* usageText() {
            "              [--data-dir DIR] [--content DIR] [--lang en|tr] [--seed N]\n"
            "              [--set-int KEY=V]... [--set-float KEY=V]... [--dev-build]\n"
            "              [--input FILE] [--trace FILE] [--dump FILE]\n"
+           "              [--pack-url URL] [--network wifi|cellular|none]\n"
            "              [--size WIDTHxHEIGHT] [--screenshot FILE --at SECONDS[,SECONDS...]]\n"
            "  --at counts unscaled seconds, so frozen screens (pause, results) can be captured;\n"
            "  several times give numbered files (shot.png: shot-1.png, shot-2.png, ...).\n";
@@ -105,6 +106,13 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
             o.seed = n;
         } else if (a == "--lang") {
             if (!value(o.lang)) return false;
+        } else if (a == "--pack-url") {
+            if (!value(o.packUrl)) return false;
+            if (o.packUrl.empty()) return error = "--pack-url needs an address", false;
+        } else if (a == "--network") {
+            if (!value(o.network)) return false;
+            if (o.network != "wifi" && o.network != "cellular" && o.network != "none")
+                return error = "--network is wifi, cellular or none, not \"" + o.network + "\"", false;
         } else if (a == "--data-dir" || a == "--content" || a == "--input" || a == "--trace" || a == "--dump" ||
                    a == "--screenshot") {
             if (!value(v)) return false;

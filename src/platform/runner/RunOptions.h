@@ -24,6 +24,8 @@ struct RunOptions {
     std::vector<std::pair<std::string, int>> setInts;
     std::vector<std::pair<std::string, float>> setFloats;
     bool devBuild = false;
+    std::string packUrl;                   // replaces the base address of content/assetpacks.json
+    std::string network;                   // "wifi", "cellular" or "none": what the device reports
     std::optional<std::filesystem::path> input, trace, dump;
     std::optional<std::filesystem::path> screenshot;
     // Unscaled seconds of the captures, ascending (empty: one at the start). With more than one,

@@ -128,6 +128,7 @@ int runProgram(int argc, char** argv, const GameHooks& hooks) {
     engine.addSystem(&input);
 
     std::vector<std::unique_ptr<EngineSystem>> systems;
+    opts.dataDir = dataDir;  // the backends keep their files (downloaded packs) beside the store
     if (hooks.setUp && !hooks.setUp(engine, opts, systems, error)) return runError(2, error);
     for (auto& s : systems) engine.addSystem(s.get());
     StoreSystem storeSystem(store);  // last: commits what the frame wrote

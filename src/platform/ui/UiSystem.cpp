@@ -8,6 +8,8 @@
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/NineSlice.h"
+#include "platform/ui/ScreenWindow.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
@@ -68,17 +70,40 @@ void UiSystem::sortedCanvases(std::vector<Canvas*>& out) const {
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 }
 
+void UiSystem::refreshWindows() { ScreenWindow::windowsUp(world(), windowsUp_); }
+
+bool UiSystem::stepsAside(const GameObject& go) const {
+    if (windowsUp_.empty()) return false;
+    if (auto* h = go.getComponent<HudElement>(); h && h->isActiveAndEnabled()) return true;
+    if (auto* w = go.getComponent<ScreenWindow>(); w && w->isUp()) return true;
+    return false;
+}
+
+bool UiSystem::shows(const GameObject& element) const {
+    if (!element.activeInHierarchy() || groupAlphaOf(element) <= 0.001f) return false;
+    if (windowsUp_.empty()) return true;
+    for (const Transform* t = &element.transform(); t; t = t->parent())
+        if (auto* h = t->gameObject().getComponent<HudElement>(); h && h->isActiveAndEnabled()) return false;
+    return true;
+}
+
 void UiSystem::collectTargets(GameObject& go, const UiRect& parent, float scale, std::vector<GameObject*>& out,
-                              Vec2 screen) const {
+                              Vec2 screen, bool insideWindow) const {
     if (!go.activeInHierarchy()) return;
     if (!blocksRaycasts(go)) return;
+    if (!windowsUp_.empty()) {
+        if (auto* h = go.getComponent<HudElement>(); h && h->isActiveAndEnabled()) return;
+        if (auto* w = go.getComponent<ScreenWindow>(); w && w->isUp()) insideWindow = true;
+    }
     UiRect rect = parent;
     if (auto* rt = go.getComponent<RectTransform>()) rect = rt->rectIn(parent);
-    if (go.getComponent<Canvas>() == nullptr || go.transform().parent()) {
+    // While a window is up only the windows take the pointer.
+    if ((go.getComponent<Canvas>() == nullptr || go.transform().parent()) && (insideWindow || windowsUp_.empty())) {
         const UiRect px{rect.x * scale, rect.y * scale, rect.w * scale, rect.h * scale};
         if (px.contains(screen) && takesPointer(go)) out.push_back(&go);
     }
-    for (Transform* child : go.transform().children()) collectTargets(child->gameObject(), rect, scale, out, screen);
+    for (Transform* child : go.transform().children())
+        collectTargets(child->gameObject(), rect, scale, out, screen, insideWindow);
 }
 
 GameObject* UiSystem::hitTest(Vec2 screen) const {
@@ -87,11 +112,12 @@ GameObject* UiSystem::hitTest(Vec2 screen) const {
     for (Canvas* c : canvases_) {
         const UiRect root = c->rect();
         const float s = c->scaleFactor();
-        if (takesPointer(c->gameObject())) {
+        if (takesPointer(c->gameObject()) && windowsUp_.empty()) {
             // A canvas's own image covers the whole screen.
             if (UiRect{root.x * s, root.y * s, root.w * s, root.h * s}.contains(screen)) targets_.push_back(&c->gameObject());
         }
-        for (Transform* child : c->transform().children()) collectTargets(child->gameObject(), root, s, targets_, screen);
+        for (Transform* child : c->transform().children())
+            collectTargets(child->gameObject(), root, s, targets_, screen, false);
     }
     return targets_.empty() ? nullptr : targets_.back();  // drawn last = on top
 }
@@ -192,6 +218,7 @@ void UiSystem::route(PointerState& p, bool down, bool up, bool held, Vec2 positi
 }
 
 void UiSystem::pollInput() {
+    refreshWindows();
     // Scripted taps become real presses, so they take the same road as the player's.
     for (auto& t : taps_) {
         if (t.stage == 0) {
@@ -262,18 +289,20 @@ void UiSystem::sceneUnloading() {
     mouse_ = {};
     touches_.clear();
     textCache_.clear();
+    windowsUp_.clear();
 }
 
 // ---- drawing ----
 
 void UiSystem::beginOverlay() {
+    refreshWindows();
     if (!OverlayPainter::active()) return;
     const float screenH = static_cast<float>(Screen::height());
     sortedCanvases(canvases_);
     for (Canvas* c : canvases_) {
         if (!c->isActiveAndEnabled()) continue;
         const float s = c->scaleFactor();
-        drawTree(c->gameObject(), c->rect(), s, 1, screenH);
+        drawTree(c->gameObject(), c->rect(), s, 1, screenH, false);
     }
     if (Dropdown* d = openDropdown()) {
         const float s = canvasOf(d->gameObject()) ? canvasOf(d->gameObject())->scaleFactor() : 1;
@@ -295,8 +324,26 @@ void UiSystem::beginOverlay() {
     std::erase_if(textCache_, [frame](const auto& kv) { return kv.second.usedFrame + 120 < frame; });
 }
 
-void UiSystem::drawTree(GameObject& go, const UiRect& parent, float scale, float alpha, float screenH) {
+void UiSystem::endOverlay() {
+    if (windowsUp_.empty() || !OverlayPainter::active()) return;
+    const float screenW = static_cast<float>(Screen::width()), screenH = static_cast<float>(Screen::height());
+    float veil = 0;
+    for (ScreenWindow* w : windowsUp_) veil = std::max(veil, std::clamp(w->dim, 0.f, 1.f) * groupAlphaOf(w->gameObject()));
+    if (veil > 0.001f) OverlayPainter::drawRect({0, 0, screenW, screenH}, Color{0, 0, 0, veil});
+    for (ScreenWindow* w : windowsUp_) {
+        const Transform* parent = w->transform().parent();
+        Canvas* canvas = canvasOf(w->gameObject());
+        if (!parent || !canvas || !canvas->isActiveAndEnabled()) continue;
+        const std::optional<UiRect> area = canvasRectOf(parent->gameObject());
+        if (!area) continue;
+        drawTree(w->gameObject(), *area, canvas->scaleFactor(), groupAlphaOf(parent->gameObject()), screenH, true);
+    }
+}
+
+void UiSystem::drawTree(GameObject& go, const UiRect& parent, float scale, float alpha, float screenH, bool window) {
     if (!go.activeInHierarchy()) return;
+    if (!window && stepsAside(go)) return;
+    window = false;  // below the window's root the ordinary rules hold again
     UiRect rect = parent;
     if (auto* rt = go.getComponent<RectTransform>()) rect = rt->rectIn(parent);
     if (auto* g = go.getComponent<CanvasGroup>()) alpha = g->ignoreParentGroups ? g->alpha : alpha * g->alpha;
@@ -307,7 +354,7 @@ void UiSystem::drawTree(GameObject& go, const UiRect& parent, float scale, float
             else if (auto* label = dynamic_cast<const TextLabel*>(c.get())) drawLabel(*label, rect, scale, alpha, screenH);
         }
     }
-    for (Transform* child : go.transform().children()) drawTree(child->gameObject(), rect, scale, alpha, screenH);
+    for (Transform* child : go.transform().children()) drawTree(child->gameObject(), rect, scale, alpha, screenH, false);
 }
 
 void UiSystem::drawImage(const Image& img, const UiRect& r, float scale, float alpha, float screenH) {
@@ -328,7 +375,12 @@ void UiSystem::drawImage(const Image& img, const UiRect& r, float scale, float a
             px.h = h;
         }
     }
-    if (img.type == ImageType::Simple || img.fillAmount() >= 1) {
+    if (img.type == ImageType::Sliced && tex) {
+        nineSlice(px, tex->width(), tex->height(), img.border, img.borderScale * scale, slices_);
+        for (const SlicePart& part : slices_) OverlayPainter::drawTexture(toOverlay(part.rect, screenH), tex, color, part.uv);
+        return;
+    }
+    if (img.type != ImageType::Filled || img.fillAmount() >= 1) {
         // An image turned about the view axis (its own z rotation; counter-clockwise on screen
         // for positive angles, as the flight HUD's horizon) is drawn turned about its pivot.
         const Quat& q = img.transform().localRotation();

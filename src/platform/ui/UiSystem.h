@@ -2,9 +2,13 @@
 // Runs the UI: routes the pointer (mouse and every touch finger) to the top-most element under
 // it, submits the selected element on Return / pad A, and draws every canvas over the
 // 3D view at the start of the overlay pass (components' own overlay drawing comes after, on
-// top). Headless runs route and lay out the same way; only the drawing is skipped.
+// top). Windows that are up (ScreenWindow) own the screen: they are drawn last, over a veil
+// that dims everything else, only they take the pointer, and the flight HUD (HudElement, the
+// components' overlay drawing) is hidden meanwhile. Headless runs route and lay out the same
+// way; only the drawing is skipped.
 #include "platform/core/Engine.h"
 #include "platform/core/Ref.h"
+#include "platform/ui/NineSlice.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLayout.h"
@@ -20,6 +24,7 @@ class Component;
 class Dropdown;
 class GameObject;
 class Image;
+class ScreenWindow;
 class TextLabel;
 
 class UiSystem : public EngineSystem {
@@ -29,7 +34,15 @@ public:
 
     void pollInput() override;
     void beginOverlay() override;
+    bool holdsComponentOverlays() const override { return !windowsUp_.empty(); }
+    void endOverlay() override;
     void sceneUnloading() override;
+
+    // Whether the UI shows the element now: active, not faded out, and not a HUD element
+    // stepped aside for a window. (Where it is on screen is screenRectOf's business.)
+    bool shows(const GameObject& element) const;
+    // A window owns the screen now.
+    bool windowUp() const { return !windowsUp_.empty(); }
 
     // The top-most element under a screen point that takes the pointer, or null.
     GameObject* hitTest(Vec2 screen) const;
@@ -51,11 +64,14 @@ private:
         int listIndex = -1;
     };
     void route(PointerState& p, bool down, bool up, bool held, Vec2 position);
-    void drawTree(GameObject& go, const UiRect& parent, float scale, float alpha, float screenH);
+    void drawTree(GameObject& go, const UiRect& parent, float scale, float alpha, float screenH, bool window);
     void drawImage(const Image& image, const UiRect& rect, float scale, float alpha, float screenH);
     void drawLabel(const TextLabel& label, const UiRect& rect, float scale, float alpha, float screenH);
     void collectTargets(GameObject& go, const UiRect& parent, float scale, std::vector<GameObject*>& out,
-                        Vec2 screen) const;
+                        Vec2 screen, bool insideWindow) const;
+    void refreshWindows();
+    // Skipped while windows are up: HUD elements, and the windows themselves in the first pass.
+    bool stepsAside(const GameObject& go) const;
     Dropdown* openDropdown() const;
     void sortedCanvases(std::vector<Canvas*>& out) const;
 
@@ -80,6 +96,8 @@ private:
         std::vector<GlyphQuad> quads;
     };
     std::map<const TextLabel*, CachedText> textCache_;
+    std::vector<ScreenWindow*> windowsUp_;
+    std::vector<SlicePart> slices_;
     UiSystem* previous_ = nullptr;
 };
 

@@ -5,9 +5,11 @@
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScreenWindow.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/UiStyle.h"
 
 namespace kz {
 
@@ -24,6 +26,9 @@ void registerUiTypes() {
     registry().add<Toggle>("Toggle");
     registry().add<Slider>("Slider");
     registry().add<Dropdown>("Dropdown");
+    registry().add<ScreenWindow>("ScreenWindow");
+    registry().add<HudElement>("HudElement");
+    registry().add<UiStyle>("UiStyle");
 }
 
 }  // namespace kz

@@ -118,7 +118,7 @@ TEST_F(AudioTest, ClipsReportTheirLengthAndLayout) {
         const char* message;
     };
     const Bad bad[] = {
-        {"sounds/missing.wav", "cannot read sound"},
+        {"sounds/missing.wav", "cannot find \"sounds/missing.wav\""},
         {"sounds/text.wav", "cannot read sound"},
         {"../sounds/half.wav", "leaves the content folder"},
     };

@@ -2,6 +2,8 @@
 // references after destruction, and destruction from inside the frame's iterations.
 #include "CoreTestSupport.h"
 
+#include "platform/core/Check.h"
+
 #include <cmath>
 
 namespace kztest {
@@ -372,13 +374,38 @@ TEST(Refs, OutliveTheirEngine) {
     {
         kz::Engine e;
         GameObject& g = e.world().create("G");
-        obj = &g;
-        life = g.addComponent<Life>();
+        obj = Ref(&g);
+        life = Ref(g.addComponent<Life>());
         e.frame(1.0 / 60);
         ASSERT_TRUE(obj && life);
     }
     EXPECT_FALSE(obj);
     EXPECT_FALSE(life);
+    journal().clear();
+}
+
+// Going through -> or * of a dead or empty Ref is a fault caught where it happens: fatal (with
+// the destroyed object's name) where checks are fatal, as in tests; elsewhere a log line and null.
+TEST(Refs, UsingADeadOrEmptyRefIsAFaultThatNamesTheObject) {
+    kz::Engine e;
+    GameObject& enemy = e.world().create("Enemy");
+    Ref<Life> life(enemy.addComponent<Life>());
+    Ref<GameObject> obj(&enemy);
+    Ref<GameObject> empty;
+    e.world().destroyNow(enemy);
+    EXPECT_DEATH(life->gameObject(), "a reference to Life on \"Enemy\" was used after it was destroyed");
+    EXPECT_DEATH((*obj).name(), "a reference to object \"Enemy\" was used after it was destroyed");
+    EXPECT_DEATH(empty->name(), "an empty Ref<kz::GameObject> was used");
+
+    kz::setChecksFatal(false);
+    {
+        kz::log::Capture log;
+        EXPECT_EQ(life.operator->(), nullptr);
+        EXPECT_EQ(empty.operator->(), nullptr);
+        EXPECT_TRUE(log.contains(kz::LogLevel::Error, "a reference to Life on \"Enemy\" was used after it was destroyed"));
+        EXPECT_TRUE(log.contains(kz::LogLevel::Error, "an empty Ref<kz::GameObject> was used"));
+    }
+    kz::setChecksFatal(true);
     journal().clear();
 }
 
@@ -390,7 +417,7 @@ TEST_F(CoreTest, AComponentPointingAtADestroyedEnemySeesNone) {
     };
     GameObject& enemy = make("Enemy");
     auto* g = make("Gunner").addComponent<Gunner>();
-    g->target = &enemy;
+    g->target = Ref(&enemy);
     run(3);
     world.destroy(enemy);
     run(3);

@@ -39,7 +39,7 @@ struct Gun : kz::Component {
     void SetAmmo(int a) { ammo = a; }
     void SetLabel(const std::string& s) { label = s; }
     void Arm(bool on) { automatic = on; }
-    void Aim(GameObject* g) { target = g; }
+    void Aim(GameObject* g) { target = kz::Ref(g); }
 
     static void reflect(kz::TypeBuilder<Gun>& t) {
         t.field("damage", &Gun::damage)
@@ -185,7 +185,7 @@ TEST_F(CoreTest, FieldsReadAndWriteJsonWithClearErrors) {
 
     // Reads, as the state dump shows them.
     g->heat = 2.5f;
-    g->target = &other;
+    g->target = Ref(&other);
     g->spread = {1, 2};
     Json dump = Json::object();
     for (auto& f : t.fields) dump[f.name] = f.get(*g);

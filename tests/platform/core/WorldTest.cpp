@@ -287,14 +287,14 @@ TEST_F(CoreTest, InstantiateCopiesATreeAndRepointsInternalReferences) {
     Part* cp = child.addComponent<Part>();
     rp->damage = 25;
     rp->label = "boss";
-    rp->target = &child;
-    rp->outside = &base;
-    rp->buddy = cp;
+    rp->target = Ref(&child);
+    rp->outside = Ref(&base);
+    rp->buddy = Ref(cp);
     rp->list = {Ref<GameObject>(&tip), Ref<GameObject>(&base), Ref<GameObject>()};
     rp->heat = 7;
     rp->hits = 3;
-    cp->target = &root;
-    cp->buddy = rp;
+    cp->target = Ref(&root);
+    cp->buddy = Ref(rp);
     run(1);
     journal().clear();
 
@@ -367,7 +367,7 @@ TEST_F(CoreTest, InstantiateATemplateRunsOnlyTheCopies) {
     auto spark = world.makeDetached("Spark");
     spark->transform().setParent(&t->transform(), false);
     spark->transform().setLocalPosition({0, 1, 0});
-    tp->target = spark.get();
+    tp->target = Ref(spark.get());
     std::vector<std::unique_ptr<GameObject>> all;
     all.push_back(std::move(t));
     all.push_back(std::move(spark));

@@ -154,7 +154,7 @@ TEST_F(MaterialTest, SceneValuesMakeInlineMaterialsAndShareMaterialFiles) {
         {Json::parse(R"({"colors": {"_Color": "red"}})"), "colors._Color"},
         {Json::parse(R"({"floats": {"_X": [1]}})"), "floats._X"},
         {Json::parse(R"({"keywords": "_Emission"})"), "keywords"},
-        {Json("materials/Missing.json"), "cannot open material"},
+        {Json("materials/Missing.json"), "cannot find \"materials/Missing.json\""},
         {Json("materials/Broken.json"), "materials/Broken.json: unknown shader"},
         {Json("../outside.json"), "leaves the content folder"},
         {Json(3), "a material is a content path or an object"},
@@ -198,7 +198,7 @@ TEST_F(MaterialTest, TexturesComeFromPngFilesBottomRowFirst) {
     EXPECT_EQ(textureAsset("textures/junk.png", err), nullptr);
     EXPECT_NE(err.find("cannot decode image"), std::string::npos) << err;
     EXPECT_EQ(textureAsset("textures/none.png", err), nullptr);
-    EXPECT_NE(err.find("cannot open texture"), std::string::npos) << err;
+    EXPECT_NE(err.find("cannot find \"textures/none.png\""), std::string::npos) << err;
     EXPECT_EQ(Texture::fromPixels(3, 3, std::vector<std::uint8_t>(8), "odd", err), nullptr);
     EXPECT_NE(err.find("expected 36 bytes, got 8"), std::string::npos) << err;
     setContentDir(before);

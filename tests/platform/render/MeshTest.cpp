@@ -148,7 +148,7 @@ TEST(Mesh, MeshValuesNamePrimitivesOrContentObjFiles) {
     };
     const Bad bad[] = {
         {Json("models/broken.obj"), "broken.obj:2: face corner \"2\" points past the vertices"},
-        {Json("models/missing.obj"), "cannot open mesh"},
+        {Json("models/missing.obj"), "cannot find \"models/missing.obj\""},
         {Json("../escape.obj"), "leaves the content folder"},
         {Json("/etc/passwd.obj"), "must be relative"},
         {Json("teapot"), "neither a primitive"},

@@ -1,0 +1,34 @@
+#include "platform/ui/ScreenWindow.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UiLayout.h"
+
+namespace kz {
+
+bool ScreenWindow::isUp() const {
+    if (!isActiveAndEnabled() || groupAlphaOf(gameObject()) <= 0.01f) return false;
+    const std::optional<UiRect> r = screenRectOf(gameObject());
+    if (!r) return false;
+    const Vec2 c = r->center();
+    return c.x >= 0 && c.y >= 0 && c.x <= static_cast<float>(Screen::width()) && c.y <= static_cast<float>(Screen::height());
+}
+
+void ScreenWindow::windowsUp(const World& world, std::vector<ScreenWindow*>& out) {
+    out.clear();
+    world.forEachObjectOfType<ScreenWindow>([&out](ScreenWindow* w) {
+        if (w->isUp()) out.push_back(w);
+        return false;
+    });
+}
+
+bool ScreenWindow::anyUp(const World& world) {
+    bool up = false;
+    world.forEachObjectOfType<ScreenWindow>([&up](ScreenWindow* w) { return up = w->isUp(); });
+    return up;
+}
+
+void ScreenWindow::reflect(TypeBuilder<ScreenWindow>& t) { t.field("dim", &ScreenWindow::dim); }
+
+}  // namespace kz
