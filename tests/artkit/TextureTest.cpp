@@ -14,7 +14,7 @@ namespace {
 
 using artkit_test::contentDir;
 
-enum class Kind { Map, Earth, Clouds, Sky, Hud, Slice, Additive, Smoke };
+enum class Kind { Map, Earth, Clouds, Sky, Poster, Hud, Slice, Additive, Smoke };
 
 struct TextureCase {
     const char* name;
@@ -40,6 +40,10 @@ const TextureCase kTextures[] = {
     {"fx_explosion", 256, 256, 4, Kind::Additive},
     {"fx_flame", 128, 256, 4, Kind::Additive}, {"fx_glow", 64, 64, 4, Kind::Additive},
     {"fx_spark", 64, 64, 4, Kind::Additive},   {"fx_smoke", 128, 128, 4, Kind::Smoke},
+    {"load_launch", 960, 540, 3, Kind::Poster},  {"load_earth", 960, 540, 3, Kind::Poster},
+    {"load_dogfight", 960, 540, 3, Kind::Poster}, {"load_absorber", 960, 540, 3, Kind::Poster},
+    {"load_shield", 960, 540, 3, Kind::Poster},  {"load_uranus", 960, 540, 3, Kind::Poster},
+    {"ad_kozmik_interstitial", 1280, 720, 3, Kind::Poster}, {"ad_kozmik_rewarded", 1280, 720, 3, Kind::Poster},
 };
 
 struct Picture {
@@ -138,6 +142,18 @@ TEST_P(CommittedTexture, LoadsWithItsSizeAndLook) {
             EXPECT_LT(median, 0.08f) << "space is dark";
             EXPECT_GT(maxLuma, 0.8f) << "with bright stars";
             break;
+        case Kind::Poster: {
+            // A scene in space: mostly dark, with bright subjects, and colour in it.
+            EXPECT_LT(median, 0.25f) << c.name << ": space is dark";
+            EXPECT_GT(maxLuma, 0.85f) << c.name << ": with something bright in it";
+            double chroma = 0;
+            for (int y = 0; y < p.h; ++y)
+                for (int x = 0; x < p.w; ++x)
+                    chroma += std::max({p.at(x, y, 0), p.at(x, y, 1), p.at(x, y, 2)}) -
+                              std::min({p.at(x, y, 0), p.at(x, y, 1), p.at(x, y, 2)});
+            EXPECT_GT(chroma / (p.w * p.h), 0.03) << c.name << ": not grey";
+            break;
+        }
         case Kind::Hud:
             border([&](int x, int y) { EXPECT_LT(p.at(x, y, 3), 0.02f) << c.name << " edge " << x << "," << y; });
             EXPECT_GT(maxAlpha, 0.85f);
