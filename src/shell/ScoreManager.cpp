@@ -16,8 +16,8 @@ void ScoreManager::onCreate() {
 
 void ScoreManager::beforeFirstFrame() {
     if (!LocalizationManager::instance) return;
-    std::string localized = LocalizationManager::instance.GetText("score_prefix");
-    if (localized != "Undefined") prefix_ = std::move(localized);
+    const std::string word = LocalizationManager::instance.GetText("score_label");
+    if (word != "Undefined") prefix_ = word + ": ";
 }
 
 void ScoreManager::eachFrame() {

@@ -1,8 +1,8 @@
 #pragma once
 // The score label of a mission: the class-wide `score` starts at 0 in each scene that holds a
 // label, enemies add their score value to it when they die, and the label shows
-// "Score: <score>" from the next frame on — the prefix in the language in use (the string
-// table's "score_prefix": "Score: ", "Skor: "), the English one where no table has it.
+// "Score: <score>" from the next frame on — the word in the language in use (the string
+// table's "score_label": "Score", "Skor"), the English one where no table has it.
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Ref.h"
