@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
             if (kind == "gas_giant") return gasGiantMap(d);
             if (kind == "sky") return skyMap(d);
             if (kind == "sprite") return sprite(d);
+            if (kind == "surface") return surfaceMap(d);
             if (kind == "poster") return poster(d, maps, meshDir.lexically_normal());
             throw std::runtime_error(name + ": unknown kind \"" + kind + "\"");
         };
