@@ -47,6 +47,10 @@ public:
     bool stageText(std::string_view fileLabel, std::string_view text, World& world, StagedScene& out,
                    std::string& error);
 
+    // Builds a template from a text already read (tests and the fuzzer use this), under the name
+    // the text gives; it is kept as one read by templateNamed is, replacing one of that name.
+    GameObject* templateText(std::string_view fileLabel, std::string_view text, World& world, std::string& error);
+
     // Reads content/layers.json into the layer table, if the file exists.
     bool loadLayerNames(std::string& error) const;
 
@@ -58,6 +62,9 @@ public:
 
 private:
     struct Builder;
+
+    GameObject* buildTemplate(const std::string& fileLabel, const JsonDocument& doc, std::string_view name, World& world,
+                              std::string& error);
 
     std::filesystem::path dir_;
     std::map<std::string, Ref<GameObject>, std::less<>> templates_;  // owned by the world
