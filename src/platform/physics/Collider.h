@@ -77,6 +77,9 @@ public:
     Rigidbody* attachedRigidbody() const;
 
     virtual ShapeDesc shape() const = 0;
+    // Its fields were written past the setters (scene data, an animation, a script): the
+    // physics takes the values over at the next step or query, as after a setter.
+    void fieldsWritten() { changed(); }
 
     // Creation order of colliders; contact callbacks go out in this order.
     unsigned long long serial() const { return serial_; }

@@ -110,6 +110,9 @@ public:
     }
 
     unsigned long long serial() const { return serial_; }
+    // Its fields were written past the setters (scene data, an animation, a script): the
+    // physics takes the values over at the next step or query, as after a setter.
+    void fieldsWritten() { changed(); }
 
 private:
     friend class PhysicsWorld;
