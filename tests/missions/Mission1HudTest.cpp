@@ -11,9 +11,11 @@
 #include "combat/TargetCues.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/UiLayout.h"
 #include "shell/ScoreManager.h"
 #include "support/CaseName.h"
+#include "support/RunGame.h"
 
 #include <functional>
 
@@ -59,6 +61,7 @@ struct Placement {
     Marker::Kind kind;
     bool hidden;
     Vec2 pointing{0, 0};  // arrows: roughly this way on the screen (0, 0: any way)
+    bool facingTheEarth = false;  // the ship turns to the Earth first
 };
 
 class MarkerPlacement : public Mission1Hud, public ::testing::WithParamInterface<Placement> {};
@@ -67,6 +70,10 @@ class MarkerPlacement : public Mission1Hud, public ::testing::WithParamInterface
 
 TEST_P(MarkerPlacement, ShowsWhereTheEnemyIs) {
     const Placement& c = GetParam();
+    if (c.facingTheEarth) {
+        at(kShip).transform().setRotation(Quat(1, 0, 0, 0));  // nose to +z, where the Earth is
+        game.seconds(1);                                       // the chase camera comes round
+    }
     GameObject& enemy = standingEnemy(c.where(*this));
     game.frames(2);
     const Marker* m = markerOf(enemy);
@@ -99,14 +106,17 @@ INSTANTIATE_TEST_SUITE_P(
         Placement{"in the crosshair", [](Mission1Hud& t) { return t.inTheCrosshair(150); }, Marker::Kind::Bracket,
                   false},
         Placement{"far off to the right",
-                  [](Mission1Hud& t) { return t.at(kShip).transform().position() + Vec3(600, 0, 0); },
+                  [](Mission1Hud& t) {
+                      return t.at(kShip).transform().position() + t.camera().transform().right() * 600.f;
+                  },
                   Marker::Kind::Arrow, false, {1, 0}},
         Placement{"behind the camera",
                   [](Mission1Hud& t) {
                       return t.camera().transform().position() - t.camera().transform().forward() * 120.f;
                   },
                   Marker::Kind::Arrow, false},
-        Placement{"behind the Earth", [](Mission1Hud&) { return Vec3(0, 0, 260); }, Marker::Kind::Arrow, true}),
+        Placement{"behind the Earth", [](Mission1Hud&) { return Vec3(0, 0, 260); }, Marker::Kind::Arrow, true,
+                  {0, 0}, true}),
     [](const auto& info) { return kz::test::caseName(info.param.name, info.index); });
 
 TEST_F(Mission1Hud, TheLockTellsInRangeFromOutOfRangeAndBeepsForEach) {
@@ -177,13 +187,14 @@ TEST_F(Mission1Hud, TheEarthBelowThirtyPercentSoundsTheAlarmOnceAndFlashes) {
     auto& alarm = *warning.getComponent<AudioSource>();
     auto& flash = *at("MissionCanvas/Gizlenecekler/EarthWarning/Flash").getComponent<Image>();
     GameObject& banner = at("MissionCanvas/Gizlenecekler/EarthWarning/Banner");
-    earth().currentHealth = 40;
-    enemyAt({0, 0, -108});  // 30 left: not below 30 %
+    const float full = earth().startingHealth;
+    earth().currentHealth = 0.3f * full + 10;
+    enemyAt({0, 0, -108});  // 30 % left: not below it
     game.frames(3);
     EXPECT_FALSE(alarm.isPlaying());
     EXPECT_FALSE(banner.activeSelf());
 
-    enemyAt({0, 0, -108});  // 20 left
+    enemyAt({0, 0, -108});  // below 30 %
     game.frames(3);
     EXPECT_TRUE(alarm.isPlaying());
     EXPECT_TRUE(banner.activeSelf());
@@ -195,11 +206,11 @@ TEST_F(Mission1Hud, TheEarthBelowThirtyPercentSoundsTheAlarmOnceAndFlashes) {
     EXPECT_TRUE(banner.activeSelf());
     EXPECT_FALSE(alarm.isPlaying());
 
-    enemyAt({0, 0, -108});  // 10 left: already warned
+    enemyAt({0, 0, -108});  // lower still: already warned
     game.frames(3);
     EXPECT_FALSE(alarm.isPlaying()) << "the alarm sounds once, not at every hit";
 
-    earth().ChangeHealth2(-50);  // healed
+    earth().ChangeHealth2(-0.5f * full);  // healed
     game.frames(2);
     EXPECT_FALSE(banner.activeSelf());
 }
@@ -247,3 +258,35 @@ INSTANTIATE_TEST_SUITE_P(Mission1, ScoreAtTheEnd,
                          ::testing::Values(EndCase{"victory", true, "BolumBasarili"},
                                            EndCase{"the Earth lost", false, "GameOverPanel"}),
                          [](const auto& info) { return kz::test::caseName(info.param.name, info.index); });
+
+TEST(Mission1HudWindow, ShowsABracketOnTheEnemyInSightAndArrowsForTheOthers) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    kz::test::TempDir dir;
+    const auto shot = dir.path() / "targeting.png";
+    // The test bed: Mission 1's ship facing the Earth, an enemy ahead and to the right, one far
+    // off to the right and one behind the Earth (content/scenes/TargetingTest.json).
+    const auto run = kz::test::runGame(dir,
+                                       {"--scene", "TargetingTest", "--set-int", "hasLearned=1", "--seconds", "1.7",
+                                        "--dt", "0.0166667", "--screenshot", shot.string(), "--at", "1.5"},
+                                       /*headless=*/false);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    std::string error;
+    auto png = Texture::loadFile(shot, error);
+    ASSERT_TRUE(png) << error;
+    const int w = png->width(), h = png->height();
+    // The markers' orange, counted in a part of the picture given in percent of the width and
+    // of the height from the bottom (pixel rows are bottom-up).
+    auto orange = [&](int x0, int x1, int y0, int y1) {
+        int n = 0;
+        for (int y = h * y0 / 100; y < h * y1 / 100; ++y)
+            for (int x = w * x0 / 100; x < w * x1 / 100; ++x) {
+                const Color c = png->pixel(x, y);
+                n += c.r > 0.8f && c.g > 0.4f && c.g < 0.8f && c.b < 0.4f;
+            }
+        return n;
+    };
+    EXPECT_GT(orange(58, 72, 60, 85), 150) << "the bracket round the enemy ahead and to the right";
+    EXPECT_GT(orange(92, 100, 40, 60), 60) << "the arrow at the right edge for the enemy off screen";
+    EXPECT_GT(orange(50, 75, 85, 100), 40) << "the arrow for the enemy behind the Earth";
+    EXPECT_LT(orange(0, 40, 0, 100), 40) << "nothing marked where there is no enemy";
+}
