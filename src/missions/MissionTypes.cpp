@@ -4,6 +4,8 @@
 #include "missions/ControlsCard.h"
 #include "missions/Mission3succssesful.h"
 #include "missions/MissionSuccesfull.h"
+#include "missions/ObjectiveMarker.h"
+#include "missions/ObjectiveMarkers.h"
 #include "missions/TextTyper.h"
 
 namespace kz {
@@ -14,6 +16,8 @@ void registerMissionTypes() {
     registry().add<TextTyper>("TextTyper");
     registry().add<BriefingPanel>("BriefingPanel");
     registry().add<ControlsCard>("ControlsCard");
+    registry().add<ObjectiveMarker>("ObjectiveMarker");
+    registry().add<ObjectiveMarkers>("ObjectiveMarkers");
 }
 
 }  // namespace kz
