@@ -4,6 +4,7 @@
 #include "combat/CombatTypes.h"
 #include "combat/EnemyTypes.h"
 #include "combat/GunTypes.h"
+#include "combat/HazardTypes.h"
 #include "flight/FlightTypes.h"
 #include "intro/IntroTypes.h"
 #include "localization/LocalizationTypes.h"
@@ -39,6 +40,7 @@ void registerGameTypes() {
     registerCombatTypes();
     registerEnemyTypes();
     registerGunTypes();
+    registerHazardTypes();
     registerMissionTypes();
     registerMission1Types();
     registerVisualsTypes();
