@@ -9,6 +9,7 @@
 #include "intro/IntroTypes.h"
 #include "localization/LocalizationTypes.h"
 #include "missions/Mission1Types.h"
+#include "missions/Mission2Types.h"
 #include "missions/MissionTypes.h"
 #include "platform/ads/AdsTypes.h"
 #include "platform/anim/AnimTypes.h"
@@ -47,6 +48,7 @@ void registerGameTypes() {
     registerHazardTypes();
     registerMissionTypes();
     registerMission1Types();
+    registerMission2Types();
     registerVisualsTypes();
     registerIntroTypes();
 }

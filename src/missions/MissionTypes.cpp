@@ -2,6 +2,8 @@
 
 #include "missions/Mission3succssesful.h"
 #include "missions/MissionSuccesfull.h"
+#include "missions/ObjectiveMarker.h"
+#include "missions/ObjectiveMarkers.h"
 #include "missions/TextTyper.h"
 
 namespace kz {
@@ -10,6 +12,8 @@ void registerMissionTypes() {
     registry().add<MissionSuccesfull>("MissionSuccesfull");
     registry().add<Mission3succssesful>("Mission3succssesful");
     registry().add<TextTyper>("TextTyper");
+    registry().add<ObjectiveMarker>("ObjectiveMarker");
+    registry().add<ObjectiveMarkers>("ObjectiveMarkers");
 }
 
 }  // namespace kz
