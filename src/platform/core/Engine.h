@@ -70,6 +70,12 @@ private:
 
 // Short ways in for game code.
 inline World& world() { return Engine::current().world(); }
+// The components of a type (subclasses included) in the running engine's world, inactive ones
+// too, in the order they joined; none when no engine runs.
+template <typename T>
+ComponentRange<T> allComponents() {
+    return Engine::exists() ? Engine::current().world().objectsOfType<T>(true) : ComponentRange<T>();
+}
 inline SceneManager& scenes() { return Engine::current().scenes(); }
 
 }  // namespace kz

@@ -8,6 +8,7 @@
 //   }
 //   registry().add<SplashScreen>("SplashScreen");
 #include "platform/core/Component.h"
+#include "platform/core/ComponentIndex.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Json.h"
 #include "platform/core/Math.h"
@@ -73,6 +74,9 @@ enum CallbackBits : unsigned {
 struct TypeInfo {
     std::string name;
     std::type_index cppType = typeid(void);
+    unsigned id = 0;  // registration order, dense
+    // Whether a component is of this type or derived from it.
+    bool (*matches)(const Component&) = nullptr;
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
@@ -241,6 +245,8 @@ TypeInfo& Registry::add(std::string name) {
     auto info = std::make_unique<TypeInfo>();
     info->name = std::move(name);
     info->cppType = std::type_index(typeid(T));
+    info->id = static_cast<unsigned>(types_.size());
+    info->matches = &ComponentIndex::matches<T>;
     info->create = [] { return std::unique_ptr<Component>(new T()); };
     info->callbacks = overriddenCallbacks<T>();
     TypeInfo& ref = *info;
