@@ -35,6 +35,7 @@ bool setUpGame(Engine& engine, const RunOptions& options, std::vector<std::uniqu
         auto service = LocalAssetPackService::open(packs, error);
         if (!service) return false;
         if (!options.scene.empty()) service->mountForDirectStart();
+        if (options.headless) service->setRealTimePacing(options.dt);
         systems.push_back(std::move(service));
     }
 

@@ -1,5 +1,6 @@
 #include "GameTypes.h"
 
+#include "assetdelivery/AssetDeliveryTypes.h"
 #include "combat/CombatTypes.h"
 #include "combat/EnemyTypes.h"
 #include "combat/GunTypes.h"
@@ -32,6 +33,7 @@ void registerGameTypes() {
     registerAssetPackTypes();
     registerLocalizationTypes();
     registerShellTypes();
+    registerAssetDeliveryTypes();
     registerShellMissionTypes();
     registerFlightTypes();
     registerCombatTypes();

@@ -9,7 +9,9 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <set>
 #include <tuple>
 
@@ -304,6 +306,12 @@ bool LocalAssetPackService::advance(Retrieval& r) {
 }
 
 void LocalAssetPackService::pollInput() {
+    if (pacing_ > 0)
+        for (const auto& [name, d] : downloads_)
+            if (!d->finished()) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(pacing_));
+                break;
+            }
     for (auto& q : sizeQueries_) {
         const AssetPackInfo* pack = settings_.find(q->pack_);
         q->size_ = static_cast<std::int64_t>(pack->size);

@@ -56,6 +56,11 @@ public:
     // that folder too (checked the same way), so every scene finds its content.
     void mountForDirectStart();
 
+    // Headless runs step a fixed frame time as fast as they can, but a download takes real
+    // time: with pacing on, a frame with a transfer under way lasts at least this many real
+    // seconds, so game time and download time keep step as in a window.
+    void setRealTimePacing(double seconds) { pacing_ = seconds; }
+
     // The confirmation dialog's answer.
     void answerCellularConfirmation(bool accepted);
     bool cellularDataApproved() const { return cellularApproved_; }
@@ -92,6 +97,7 @@ private:
     std::shared_ptr<CellularConfirmationRequest> confirmation_;
     Ref<GameObject> dialog_;
     bool cellularApproved_ = false;
+    double pacing_ = 0;
     LocalAssetPackService* previous_ = nullptr;
 };
 
