@@ -14,7 +14,7 @@ namespace {
 
 using artkit_test::contentDir;
 
-enum class Kind { Map, Earth, Clouds, Sky, Hud, Additive, Smoke };
+enum class Kind { Map, Earth, Clouds, Sky, Hud, Slice, Additive, Smoke };
 
 struct TextureCase {
     const char* name;
@@ -34,7 +34,10 @@ const TextureCase kTextures[] = {
     {"hud_gauge_ring", 256, 256, 4, Kind::Hud}, {"hud_star_full", 128, 128, 4, Kind::Hud},
     {"hud_star_empty", 128, 128, 4, Kind::Hud}, {"hud_check", 128, 128, 4, Kind::Hud},
     {"hud_padlock", 128, 128, 4, Kind::Hud},   {"hud_joystick_base", 256, 256, 4, Kind::Hud},
-    {"hud_joystick_knob", 128, 128, 4, Kind::Hud}, {"fx_explosion", 256, 256, 4, Kind::Additive},
+    {"hud_joystick_knob", 128, 128, 4, Kind::Hud}, {"ui_panel", 96, 96, 4, Kind::Slice},
+    {"ui_button", 96, 96, 4, Kind::Slice},     {"icon_energy_shield", 128, 128, 4, Kind::Hud},
+    {"icon_ship_shield", 128, 128, 4, Kind::Hud}, {"icon_rockets", 128, 128, 4, Kind::Hud},
+    {"fx_explosion", 256, 256, 4, Kind::Additive},
     {"fx_flame", 128, 256, 4, Kind::Additive}, {"fx_glow", 64, 64, 4, Kind::Additive},
     {"fx_spark", 64, 64, 4, Kind::Additive},   {"fx_smoke", 128, 128, 4, Kind::Smoke},
 };
@@ -141,6 +144,18 @@ TEST_P(CommittedTexture, LoadsWithItsSizeAndLook) {
             EXPECT_GT(coverage, 0.02);
             EXPECT_LT(coverage, 0.97);
             break;
+        case Kind::Slice: {
+            // Nine-slice pictures (30 px borders): clear at the edge, and the columns between the
+            // borders alike, so stretching the middle and the top and bottom edges shows no seam.
+            border([&](int x, int y) { EXPECT_LT(p.at(x, y, 3), 0.02f) << c.name << " edge " << x << "," << y; });
+            EXPECT_GT(maxAlpha, 0.85f);
+            const int b = 30;
+            for (int y = 0; y < p.h; ++y)
+                for (int x = b; x < p.w - b; ++x)
+                    for (int k = 0; k < 4; ++k)
+                        ASSERT_NEAR(p.at(x, y, k), p.at(p.w / 2, y, k), 1.5f / 255) << c.name << " " << x << "," << y;
+            break;
+        }
         case Kind::Additive:
             border([&](int x, int y) { EXPECT_LT(p.at(x, y, 3), 0.02f) << c.name << " edge " << x << "," << y; });
             EXPECT_GT(maxAlpha, 0.5f);

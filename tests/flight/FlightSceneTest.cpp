@@ -109,8 +109,8 @@ TEST(FlightScene, TheSceneHudIsTheTemplateAndEachShipWritesItsOwnReadOut) {
     ASSERT_TRUE(hudTemplate) << error;
     GameObject* hud = game.engine.world().find("GemiCanvas");
     ASSERT_TRUE(hud);
-    // The scene holds a copy of the template's tree: same objects, places and field values
-    // (references differ only by the template's "@" before the root's name).
+    // The scene places the template: its HUD is a copy of the template's tree, made the way the
+    // game makes copies (same objects, places and field values once created).
     std::function<Json(const GameObject&)> tree = [&](const GameObject& go) {
         const Vec3 p = go.transform().localPosition();
         Json j = {{"name", go.name()}, {"active", go.activeSelf()}, {"position", {p.x, p.y, p.z}}};
@@ -127,10 +127,12 @@ TEST(FlightScene, TheSceneHudIsTheTemplateAndEachShipWritesItsOwnReadOut) {
         j["children"] = kids;
         return j;
     };
-    std::string fromTemplate = tree(*hudTemplate).dump();
-    for (size_t at = fromTemplate.find("\"@GemiCanvas"); at != std::string::npos; at = fromTemplate.find("\"@GemiCanvas"))
-        fromTemplate.erase(at + 1, 1);
-    EXPECT_EQ(tree(*hud).dump(), fromTemplate);
+    GameObject& copy = game.engine.world().instantiate(*hudTemplate);
+    copy.setName("GemiCanvas");
+    copy.setActive(false);  // out of the way of the scene's own look-ups
+    Json fromTemplate = tree(copy);
+    fromTemplate["active"] = true;
+    EXPECT_EQ(tree(*hud).dump(), fromTemplate.dump());
 
     for (const char* name : {"Ship1", "Ship2"}) {
         GameObject* ship = game.library.templateNamed(name, game.engine.world(), error);

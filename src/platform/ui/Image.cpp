@@ -18,6 +18,8 @@ void Image::reflect(TypeBuilder<Image>& t) {
         .field("fillOrigin", &Image::fillOrigin)
         .field("fillClockwise", &Image::fillClockwise)
         .field("preserveAspect", &Image::preserveAspect)
+        .field("border", &Image::border)
+        .field("borderScale", &Image::borderScale)
         .field("fillAmount", &Image::fillAmount_);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // An image element: a texture (or a plain colour) filling its rectangle, optionally filled
-// only in part — horizontally, vertically or radially — by a fill amount (gauges, cooldowns).
+// only in part — horizontally, vertically or radially — by a fill amount (gauges, cooldowns),
+// or sliced in nine: the corners keep their size, the edges stretch along and the middle both
+// ways, so one small picture makes panels and buttons of any size.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflection.h"
@@ -9,11 +11,12 @@
 
 namespace kz {
 
-enum class ImageType { Simple, Filled };
+enum class ImageType { Simple, Filled, Sliced };
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 inline std::span<const EnumName<ImageType>> enumNames(ImageType) {
-    static constexpr EnumName<ImageType> n[] = {{ImageType::Simple, "Simple"}, {ImageType::Filled, "Filled"}};
+    static constexpr EnumName<ImageType> n[] = {
+        {ImageType::Simple, "Simple"}, {ImageType::Filled, "Filled"}, {ImageType::Sliced, "Sliced"}};
     return n;
 }
 inline std::span<const EnumName<FillMethod>> enumNames(FillMethod) {
@@ -34,6 +37,11 @@ public:
     int fillOrigin = 0;
     bool fillClockwise = true;
     bool preserveAspect = false;
+    // Sliced: the widths of the picture's fixed edges in texture pixels (left, bottom, right,
+    // top), drawn at borderScale canvas units per pixel; where the rectangle is smaller than
+    // two edges they shrink together.
+    Vec4 border{0, 0, 0, 0};
+    float borderScale = 1;
 
     float fillAmount() const { return fillAmount_; }
     void setFillAmount(float v);

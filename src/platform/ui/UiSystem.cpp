@@ -8,6 +8,7 @@
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/NineSlice.h"
 #include "platform/ui/ScreenWindow.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -374,7 +375,12 @@ void UiSystem::drawImage(const Image& img, const UiRect& r, float scale, float a
             px.h = h;
         }
     }
-    if (img.type == ImageType::Simple || img.fillAmount() >= 1) {
+    if (img.type == ImageType::Sliced && tex) {
+        nineSlice(px, tex->width(), tex->height(), img.border, img.borderScale * scale, slices_);
+        for (const SlicePart& part : slices_) OverlayPainter::drawTexture(toOverlay(part.rect, screenH), tex, color, part.uv);
+        return;
+    }
+    if (img.type != ImageType::Filled || img.fillAmount() >= 1) {
         // An image turned about the view axis (its own z rotation; counter-clockwise on screen
         // for positive angles, as the flight HUD's horizon) is drawn turned about its pivot.
         const Quat& q = img.transform().localRotation();

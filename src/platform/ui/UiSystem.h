@@ -8,6 +8,7 @@
 // way; only the drawing is skipped.
 #include "platform/core/Engine.h"
 #include "platform/core/Ref.h"
+#include "platform/ui/NineSlice.h"
 #include "platform/ui/Pointer.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLayout.h"
@@ -96,6 +97,7 @@ private:
     };
     std::map<const TextLabel*, CachedText> textCache_;
     std::vector<ScreenWindow*> windowsUp_;
+    std::vector<SlicePart> slices_;
     UiSystem* previous_ = nullptr;
 };
 

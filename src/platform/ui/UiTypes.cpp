@@ -9,6 +9,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/UiStyle.h"
 
 namespace kz {
 
@@ -27,6 +28,7 @@ void registerUiTypes() {
     registry().add<Dropdown>("Dropdown");
     registry().add<ScreenWindow>("ScreenWindow");
     registry().add<HudElement>("HudElement");
+    registry().add<UiStyle>("UiStyle");
 }
 
 }  // namespace kz

@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <glm/trigonometric.hpp>
+#include <initializer_list>
+#include <vector>
 
 namespace artkit {
 
@@ -53,6 +56,24 @@ float sdStar(vec2 p, float r, float k) {
     return (inside ? -1.f : 1.f) * std::sqrt(best);
 }
 float unite(float a, float b) { return std::min(a, b); }
+// A closed polygon (corners in order): distance to its edges, negative inside.
+float sdPolygon(vec2 p, std::initializer_list<vec2> corners) {
+    const std::vector<vec2> v(corners);
+    float best = 1e9f;
+    bool inside = false;
+    for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
+        const vec2 e = v[i] - v[j], w = p - v[j];
+        const vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.f, 1.f);
+        best = std::min(best, glm::dot(b, b));
+        if ((v[j].y > p.y) != (v[i].y > p.y) && p.x < (v[i].x - v[j].x) * (p.y - v[j].y) / (v[i].y - v[j].y) + v[j].x)
+            inside = !inside;
+    }
+    return (inside ? -1.f : 1.f) * std::sqrt(best);
+}
+vec2 turned(vec2 p, float degrees) {
+    const float a = glm::radians(degrees), c = std::cos(a), s = std::sin(a);
+    return {c * p.x + s * p.y, -s * p.x + c * p.y};
+}
 
 class Canvas {
 public:
@@ -250,6 +271,49 @@ Image sprite(const Json& d) {
             return vec4(glm::vec3(col) * (0.7f + 0.3f * t), 0.9f);
         });
         cv.fill([](vec2 p) { return sdRing(p, 0.86f, 0.05f); }, vec4(1, 1, 1, 0.8f));
+    } else if (shape == "panel" || shape == "slice_button") {
+        // Nine-slice pictures for windows and buttons: a rounded box with a soft shadow, a light
+        // rim and a body that only changes from top to bottom, so its middle stretches unseen.
+        const bool button = shape == "slice_button";
+        const float half = 0.84f, radius = 0.42f, rimWidth = 0.05f, shadow = 0.14f;
+        const Sdf box = [&](vec2 p) { return sdRoundBox(p, {half, half}, radius); };
+        cv.fill([&](vec2 p) { return box(p) - shadow; }, [&](vec2 p) {
+            const float d = std::clamp(box(p) / shadow, 0.f, 1.f);
+            return vec4(0, 0, 0, 0.5f * (1 - d) * (1 - d));
+        });
+        cv.fill(box, vec4(glm::vec3(rim), 1.f));
+        cv.fill([&](vec2 p) { return sdRoundBox(p, {half - rimWidth, half - rimWidth}, radius - rimWidth); }, [&](vec2 p) {
+            const float t = std::clamp(0.5f + 0.5f * p.y / half, 0.f, 1.f);  // 0 bottom .. 1 top
+            float shade = button ? 0.68f + 0.3f * t : 0.8f + 0.08f * t;
+            if (button && p.y > 0.1f) shade += 0.08f;  // the gloss of the upper half
+            return vec4(glm::vec3(col) * shade, col.a);
+        });
+    } else if (shape == "icon_energy_shield") {
+        // A shield with a lightning bolt: the Earth's energy shield.
+        const Sdf shield = [](vec2 p) {
+            return sdPolygon(p, {{-0.6f, 0.7f}, {0.6f, 0.7f}, {0.6f, 0.12f}, {0.f, -0.72f}, {-0.6f, 0.12f}}) - 0.04f;
+        };
+        const Sdf bolt = [](vec2 p) {
+            return sdPolygon(p, {{0.08f, 0.56f}, {-0.26f, 0.0f}, {-0.02f, 0.0f}, {-0.12f, -0.5f}, {0.26f, 0.12f}, {0.02f, 0.12f}});
+        };
+        cv.outlined([&](vec2 p) { return unite(std::fabs(shield(p)) - 0.06f, bolt(p)); }, col, 0.07f);
+    } else if (shape == "icon_ship_shield") {
+        // The player's ship inside a bubble.
+        const Sdf ship = [](vec2 p) {
+            return sdPolygon(p, {{0.f, 0.5f}, {0.36f, -0.36f}, {0.f, -0.16f}, {-0.36f, -0.36f}}) - 0.02f;
+        };
+        cv.outlined([&](vec2 p) { return unite(sdRing(p, 0.76f, 0.1f), ship(p)); }, col, 0.07f);
+    } else if (shape == "icon_rockets") {
+        // Two homing rockets climbing to the upper right.
+        const Sdf rocket = [](vec2 p) {
+            const float body = sdPolygon(p, {{0.f, 0.42f}, {0.1f, 0.26f}, {0.1f, -0.26f}, {-0.1f, -0.26f}, {-0.1f, 0.26f}});
+            const float fins = sdPolygon(p, {{0.1f, -0.1f}, {0.22f, -0.32f}, {0.1f, -0.26f}, {-0.1f, -0.26f}, {-0.22f, -0.32f}, {-0.1f, -0.1f}});
+            return unite(body, fins) - 0.015f;
+        };
+        cv.outlined([&](vec2 p) {
+            const vec2 q = turned(p, -40.f);
+            return unite(rocket((q - vec2(-0.22f, 0.12f)) * 1.15f) / 1.15f, rocket((q - vec2(0.26f, -0.18f)) * 1.15f) / 1.15f);
+        }, col, 0.07f);
     } else {
         throw std::runtime_error("unknown sprite \"" + shape + "\"");
     }
