@@ -23,7 +23,7 @@ void AssetPackInfoController::reflect(TypeBuilder<AssetPackInfoController>& t) {
 void AssetPackInfoController::onCreate() {
     infoStatus = AssetPackInfoStatus::PACKSTATUS_PENDING;
     GameObject* managerObject = gameObject().world().find("GameAssetManager");
-    if (GameAssetManager* m = managerObject ? managerObject->getComponent<GameAssetManager>() : nullptr) gameAssetManager = Ref(m);
+    if (GameAssetManager* m = managerObject ? managerObject->getComponent<GameAssetManager>() : nullptr) gameAssetManager = Ref<GameAssetManager>(m);
     else log::error("Failed to find GameAssetManager");
     waitingOnPermissionResult = false;
     showRetry(false);
@@ -38,7 +38,7 @@ void AssetPackInfoController::showRetry(bool on) {
 }
 
 void AssetPackInfoController::SetAssetPack(const std::string& name, bool isSingleAssetBundlePack) {
-    gameAssetPack = Ref(gameObject().addComponent<GameAssetPack>());
+    gameAssetPack = Ref<GameAssetPack>(gameObject().addComponent<GameAssetPack>());
     gameAssetPack->InitializeAssetPack(name, isSingleAssetBundlePack);
     std::string upper = name;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

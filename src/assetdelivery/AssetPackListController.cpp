@@ -13,7 +13,7 @@ void AssetPackListController::reflect(TypeBuilder<AssetPackListController>& t) {
 
 void AssetPackListController::onCreate() {
     auto managers = gameObject().world().findObjectsOfType<GameAssetManager>();
-    if (!managers.empty()) gameAssetManager = Ref(managers.front());
+    if (!managers.empty()) gameAssetManager = Ref<GameAssetManager>(managers.front());
     else log::error("Failed to find GameAssetManager");
 }
 
