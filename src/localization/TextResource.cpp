@@ -1,12 +1,10 @@
 #include "localization/TextResource.h"
 
+#include "platform/data/DataFile.h"
 #include "platform/data/ContentDir.h"
 
 #include <fmt/format.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 
 namespace kz {
 
@@ -39,30 +37,11 @@ bool TextResource::read(std::string& out, std::string& error, std::size_t maxByt
         }
         f = p->string();
     }
-    std::error_code ec;
-    if (std::filesystem::is_directory(f, ec)) {
-        error = fmt::format("\"{}\" is a folder, not a file", f);
+    std::string why;
+    if (!readDataFile(f, out, why, maxBytes)) {
+        error = fmt::format("cannot open \"{}\": {}", f, why);
         return false;
     }
-    std::ifstream in(f, std::ios::binary);
-    if (!in) {
-        error = fmt::format("cannot open \"{}\": {}", f, std::strerror(errno));
-        return false;
-    }
-    std::string data;
-    char buf[64 * 1024];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-        data.append(buf, static_cast<size_t>(in.gcount()));
-        if (data.size() > maxBytes) {
-            error = fmt::format("\"{}\" is larger than the limit of {} bytes", f, maxBytes);
-            return false;
-        }
-    }
-    if (in.bad()) {
-        error = fmt::format("cannot read \"{}\"", f);
-        return false;
-    }
-    out = std::move(data);
     return true;
 }
 

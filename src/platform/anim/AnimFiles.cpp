@@ -1,11 +1,11 @@
 #include "platform/anim/AnimFiles.h"
 
+#include "platform/data/DataFile.h"
 #include "platform/data/ContentDir.h"
 
 #include <cmath>
 #include <fmt/format.h>
-#include <fstream>
-#include <sstream>
+#include <limits>
 
 namespace kz::animfile {
 
@@ -34,8 +34,10 @@ bool Reader::onlyKeys(const Json& j, const std::string& pointer, std::initialize
 
 bool Reader::number(const Json& j, const std::string& pointer, std::string_view what, float& out) {
     if (!j.is_number()) return fail(pointer, std::string(what) + " must be a number");
-    out = j.get<float>();
-    if (!std::isfinite(out)) return fail(pointer, std::string(what) + " must be a finite number");
+    // Checked as a double first: converting one past a float's range is undefined.
+    const double d = j.get<double>();
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return fail(pointer, std::string(what) + " must be a finite number");
+    out = static_cast<float>(d);
     return true;
 }
 
@@ -47,14 +49,11 @@ bool resolveContentFile(std::string_view contentRelative, std::string& fullPath,
 }
 
 bool readFile(const std::string& fullPath, std::string& text, std::string& error) {
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + fullPath;
+    std::string why;
+    if (!readDataFile(fullPath, text, why)) {
+        error = "cannot open " + fullPath + ": " + why;
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
     return true;
 }
 

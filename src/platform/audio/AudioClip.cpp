@@ -1,10 +1,16 @@
 #include "platform/audio/AudioClip.h"
 
 #include "platform/data/AssetFiles.h"
+#include "platform/data/DataFile.h"
 
+#include <fmt/format.h>
 #include <sndfile.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 namespace kz {
@@ -47,8 +53,15 @@ sf_count_t sliceTell(void* u) { return static_cast<SoundSlice*>(u)->pos; }
 class SoundReader {
 public:
     SoundReader(const AssetLocation& where, SF_INFO& info) {
-        slice_.file = std::fopen(where.file.c_str(), "rb");
-        if (!slice_.file) return;
+        // Through the regular-file check: a pipe or a device in place of a sound is refused.
+        const int fd = openRegularFile(where.file, why_);
+        if (fd < 0) return;
+        slice_.file = ::fdopen(fd, "rb");
+        if (!slice_.file) {
+            why_ = std::strerror(errno);
+            ::close(fd);
+            return;
+        }
         slice_.offset = static_cast<sf_count_t>(where.offset);
         slice_.size = static_cast<sf_count_t>(where.size);
         static SF_VIRTUAL_IO io{sliceLength, sliceSeek, sliceRead, sliceWrite, sliceTell};
@@ -61,10 +74,11 @@ public:
     SoundReader(const SoundReader&) = delete;
     SoundReader& operator=(const SoundReader&) = delete;
     SNDFILE* get() const { return sf_; }
-    std::string why() const { return slice_.file ? sf_strerror(nullptr) : "cannot open the file"; }
+    std::string why() const { return slice_.file ? sf_strerror(nullptr) : why_; }
 
 private:
     SoundSlice slice_;
+    std::string why_;
     SNDFILE* sf_ = nullptr;
 };
 
@@ -76,17 +90,24 @@ std::string describe(const AssetLocation& where) {
 AudioClip::AudioClip() : id_(nextClipId++) {}
 
 std::shared_ptr<AudioClip> AudioClip::open(const std::filesystem::path& file, std::string& error) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        error = "cannot read sound " + file.string() + ": " + ec.message();
+    std::uint64_t size = 0;
+    std::string why;
+    const int fd = openRegularFile(file, why, &size);
+    if (fd < 0) {
+        error = "cannot read sound " + file.string() + ": " + why;
         return nullptr;
     }
+    ::close(fd);
     return open(AssetLocation{file, 0, size, {}}, error);
 }
 
 std::shared_ptr<AudioClip> AudioClip::open(const AssetLocation& where, std::string& error) {
     const std::filesystem::path& file = where.file;
+    if (where.size > kMaxDataFileBytes) {
+        error = fmt::format("cannot read sound {}: it is {} bytes, more than the limit of {}", describe(where), where.size,
+                            kMaxDataFileBytes);
+        return nullptr;
+    }
     SF_INFO info{};
     {
         SoundReader reader(where, info);

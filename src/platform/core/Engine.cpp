@@ -14,6 +14,11 @@ Engine* currentEngine = nullptr;
 // on frame 240, not 241, whatever the rounding of the summed frame times.
 constexpr double kTimeSlack = 1e-7;
 
+// Physics steps one frame may run, whatever the frame time, the step length and the time scale:
+// past it the simulation falls behind game time instead of the frame taking for ever.
+constexpr int kMaxPhysicsStepsPerFrame = 1000;
+bool toldStepLimit = false;
+
 // Whether a component gets its callbacks this frame: started, enabled and on an active
 // object, read from the component alone (see Component::runsCallbacks).
 inline bool runsCallbacks(const Component* c) { return c->runsCallbacks(); }
@@ -51,7 +56,17 @@ void Engine::removeSystem(EngineSystem* system) { std::erase(systems_, system); 
 void Engine::physicsSteps() {
     const float step = time_.fixedDeltaTime;
     if (step <= 0) return;
-    while (accumulator_ + kTimeSlack >= step) {
+    for (int steps = 0; accumulator_ + kTimeSlack >= step; ++steps) {
+        if (steps == kMaxPhysicsStepsPerFrame) {
+            if (!toldStepLimit) {
+                toldStepLimit = true;
+                log::warning("Physics ran {} steps of {} s in one frame, its limit; the rest of the frame's {} s is "
+                             "not simulated",
+                             kMaxPhysicsStepsPerFrame, step, accumulator_);
+            }
+            accumulator_ = 0;
+            break;
+        }
         accumulator_ -= step;
         time_.fixedTime += step;
         time_.inPhysicsStep = true;

@@ -77,7 +77,13 @@ struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static const char* kind() { return "float"; }
     static bool fromJson(F& v, const Json& j, LoadContext&, std::string& e) {
         if (!j.is_number()) return fieldio::fail(e, "a number", j);
-        v = j.get<F>();
+        const double d = j.get<double>();
+        // Converting a number beyond the type's range is undefined; refuse it instead.
+        if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<F>::max()))) {
+            e = "number " + j.dump() + " is out of range";
+            return false;
+        }
+        v = static_cast<F>(d);
         return true;
     }
     static Json toJson(F v) {

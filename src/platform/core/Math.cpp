@@ -56,4 +56,21 @@ bool isFinite(const Quat& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
+bool parseHexColor(std::string_view text, Color& out) {
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
+    float ch[4] = {1, 1, 1, 1};
+    for (size_t k = 1; k < text.size(); k += 2) {
+        int value = 0;
+        for (size_t d = k; d < k + 2; ++d) {
+            const char c = text[d];
+            const int x = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            if (x < 0) return false;
+            value = value * 16 + x;
+        }
+        ch[k / 2] = static_cast<float>(value) / 255.f;
+    }
+    out = {ch[0], ch[1], ch[2], ch[3]};
+    return true;
+}
+
 }  // namespace kz

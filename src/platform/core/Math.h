@@ -6,6 +6,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <string_view>
+
 namespace kz {
 
 using Vec2 = glm::vec2;
@@ -30,5 +32,9 @@ Vec3 lerp(const Vec3& a, const Vec3& b, float t);
 float wrap360(float degrees);
 bool isFinite(const Vec3& v);
 bool isFinite(const Quat& q);
+
+// A colour written "#RRGGBB" or "#RRGGBBAA": exactly that many hexadecimal digits, nothing else
+// (no signs, spaces or "0x"). False, with `out` untouched, for anything else.
+bool parseHexColor(std::string_view text, Color& out);
 
 }  // namespace kz

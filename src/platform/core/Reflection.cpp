@@ -1,6 +1,7 @@
 #include "platform/core/Reflection.h"
 
-#include <cstdio>
+#include <cmath>
+#include <limits>
 
 namespace kz {
 
@@ -49,23 +50,22 @@ namespace fieldio {
 bool floats(const Json& j, float* out, size_t n, std::string& err, const char* want) {
     if (!j.is_array() || j.size() != n) return fail(err, want, j);
     // Check every item before writing any: a failed set leaves the value as it was.
-    for (size_t i = 0; i < n; ++i)
+    for (size_t i = 0; i < n; ++i) {
         if (!j[i].is_number()) return fail(err, want, j[i]);
-    for (size_t i = 0; i < n; ++i) out[i] = j[i].get<float>();
+        if (!(std::fabs(j[i].get<double>()) <= std::numeric_limits<float>::max())) {
+            err = "number " + j[i].dump() + " is out of range";
+            return false;
+        }
+    }
+    for (size_t i = 0; i < n; ++i) out[i] = static_cast<float>(j[i].get<double>());
     return true;
 }
 }  // namespace fieldio
 
 bool FieldTraits<Color>::fromJson(Color& v, const Json& j, LoadContext&, std::string& e) {
     if (j.is_string()) {
-        std::string s = j.get<std::string>();
-        unsigned r = 0, g = 0, b = 0, a = 255;
-        bool ok = s.size() == 7 || s.size() == 9;
-        ok = ok && s[0] == '#';
-        if (ok && s.size() == 7) ok = std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3;
-        if (ok && s.size() == 9) ok = std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4;
-        if (!ok) return e = "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got \"" + s + "\"", false;
-        v = {r / 255.f, g / 255.f, b / 255.f, a / 255.f};
+        const std::string s = j.get<std::string>();
+        if (!parseHexColor(s, v)) return e = "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got \"" + s + "\"", false;
         return true;
     }
     float c[4] = {1, 1, 1, 1};

@@ -140,6 +140,12 @@ constexpr const char* argKindName() {
     else return "object";
 }
 
+// Inclusive bounds of a number field (see TypeBuilder::field).
+template <typename F>
+struct FieldRange {
+    F min, max;
+};
+
 template <typename T>
 class TypeBuilder {
 public:
@@ -150,6 +156,24 @@ public:
         requires std::is_base_of_v<C, T>
     TypeBuilder& field(std::string name, F C::*member) {
         return add(std::move(name), member, true);
+    }
+    // A scene-configured number with bounds that data cannot go past: a value outside them fails
+    // the load (or the script's set) with the field's name, and the field keeps its value.
+    template <typename C, typename F>
+        requires std::is_base_of_v<C, T> && std::is_arithmetic_v<F>
+    TypeBuilder& field(std::string name, F C::*member, FieldRange<F> range) {
+        add(std::move(name), member, true);
+        info_.fields.back().set = [member, range](Component& c, const Json& j, LoadContext& ctx, std::string& err) {
+            F v{};
+            if (!FieldTraits<F>::fromJson(v, j, ctx, err)) return false;
+            if (!(v >= range.min && v <= range.max)) {
+                err = Json(v).dump() + " is outside " + Json(range.min).dump() + " .. " + Json(range.max).dump();
+                return false;
+            }
+            static_cast<T&>(c).*member = v;
+            return true;
+        };
+        return *this;
     }
     // A working field: dumped (so tests and traces see it), not loaded or copied.
     template <typename C, typename F>

@@ -1,10 +1,12 @@
 #include "platform/data/AssetFiles.h"
 
 #include "platform/data/ContentDir.h"
+#include "platform/data/DataFile.h"
 
 #include <fmt/format.h>
 
-#include <fstream>
+#include <unistd.h>
+
 #include <map>
 #include <mutex>
 #include <shared_mutex>
@@ -119,20 +121,19 @@ bool readAsset(const AssetLocation& where, std::string& bytes, std::string& erro
         error = fmt::format("{}: {} bytes is more than the limit of {}", what, where.size, maxBytes);
         return false;
     }
-    std::ifstream in(where.file, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + what;
+    std::string why;
+    const int fd = openRegularFile(where.file, why);
+    if (fd < 0) {
+        error = "cannot open " + what + ": " + why;
         return false;
     }
-    bytes.resize(static_cast<size_t>(where.size));
-    in.seekg(static_cast<std::streamoff>(where.offset));
-    if (where.size > 0) in.read(bytes.data(), static_cast<std::streamsize>(where.size));
-    if (!in || static_cast<std::uint64_t>(in.gcount()) != where.size) {
-        error = fmt::format("{}: the file ends before the {} bytes at offset {}", what, where.size, where.offset);
+    const bool ok = readAt(fd, where.offset, where.size, bytes, why);
+    ::close(fd);
+    if (!ok) {
+        error = fmt::format("{}: {}", what, why);
         bytes.clear();
-        return false;
     }
-    return true;
+    return ok;
 }
 
 bool readAssetFile(std::string_view path, std::string& bytes, std::string& error, std::uint64_t maxBytes) {

@@ -1,11 +1,12 @@
 #include "platform/data/JsonText.h"
 
+#include "platform/data/DataFile.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <fmt/format.h>
-#include <fstream>
-#include <sstream>
+#include <unordered_set>
 
 namespace kz {
 
@@ -97,9 +98,13 @@ private:
         return true;
     }
 
+    // Linear in the number of keys: the object's own look-ups walk its key list, so keys are
+    // checked for duplicates in a hash set and appended to the list directly.
     bool object(Json& out, const std::string& ptr, int depth) {
         advance();  // {
         out = Json::object();
+        auto& members = out.get_ref<Json::object_t&>();
+        std::unordered_set<std::string> seen;
         skip();
         if (peek() == '}') return advance(), true;
         for (;;) {
@@ -107,13 +112,14 @@ private:
             if (peek() != '"') return setError("expected a quoted key");
             std::string key;
             if (!string(key)) return false;
-            if (out.contains(key)) return setError(fmt::format("key \"{}\" appears twice", key));
+            if (!seen.insert(key).second) return setError(fmt::format("key \"{}\" appears twice", key));
             skip();
             if (peek() != ':') return setError(fmt::format("expected ':' after key \"{}\"", key));
             advance();
             skip();
-            Json& slot = out[key];
-            if (!value(slot, ptr + "/" + pointerEscape(key), depth + 1)) return false;
+            Json member;
+            if (!value(member, ptr + "/" + pointerEscape(key), depth + 1)) return false;
+            members.Json::object_t::Container::emplace_back(std::move(key), std::move(member));
             skip();
             if (peek() == ',') {
                 advance();
@@ -290,14 +296,11 @@ bool parseJsonText(std::string_view text, JsonDocument& out, std::string& error)
 }
 
 bool readTextFile(const std::filesystem::path& file, std::string& text, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + file.string();
+    std::string why;
+    if (!readDataFile(file, text, why)) {
+        error = "cannot open " + file.string() + ": " + why;
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
     return true;
 }
 

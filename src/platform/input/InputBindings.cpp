@@ -1,10 +1,9 @@
 #include "platform/input/InputBindings.h"
 
+#include "platform/data/DataFile.h"
 #include "platform/data/JsonText.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace kz {
 
@@ -229,14 +228,12 @@ bool parseInputBindings(std::string_view text, InputBindings& out, std::string& 
 }
 
 bool loadInputBindings(const std::filesystem::path& file, InputBindings& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open the input settings " + file.string();
+    std::string text, why;
+    if (!readDataFile(file, text, why)) {
+        error = "cannot open the input settings " + file.string() + ": " + why;
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (!parseInputBindings(ss.str(), out, error)) {
+    if (!parseInputBindings(text, out, error)) {
         error = file.string() + ":" + error;
         return false;
     }

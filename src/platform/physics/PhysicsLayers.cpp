@@ -3,9 +3,8 @@
 #include "platform/physics/PhysicsWorldImpl.h"
 
 #include "platform/core/Log.h"
+#include "platform/data/JsonText.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace kz {
 
@@ -53,21 +52,10 @@ void PhysicsWorld::setGravity(const Vec3& g) {
 
 bool PhysicsWorld::loadSettings(const std::filesystem::path& file, std::string& error) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return true;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    Json j;
-    try {
-        j = Json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
-    } catch (const std::exception& e) {
-        error = file.string() + ": " + e.what();
-        return false;
-    }
+    if (!std::filesystem::exists(file, ec)) return true;
+    JsonDocument doc;
+    if (!readJsonFile(file, doc, error)) return false;
+    const Json& j = doc.value;
     if (!applySettings(j, error)) {
         error = file.string() + ": " + error;
         return false;

@@ -1,12 +1,11 @@
 #include "platform/render/Mesh.h"
 
 #include "platform/data/AssetFiles.h"
+#include "platform/data/DataFile.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <tuple>
 
@@ -319,12 +318,11 @@ std::shared_ptr<Mesh> parseObj(std::string_view text, std::string_view label, st
 }
 
 std::shared_ptr<Mesh> loadObjFile(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open mesh " + file.string();
+    std::string text, why;
+    if (!readDataFile(file, text, why)) {
+        error = "cannot open mesh " + file.string() + ": " + why;
         return nullptr;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return parseObj(text, file.filename().string(), error);
 }
 

@@ -8,6 +8,8 @@
 #include "platform/core/Engine.h"
 #include "platform/render/QualitySettings.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -41,7 +43,11 @@ bool FieldTraits<ParticleBurst>::fromJson(ParticleBurst& v, const Json& j, LoadC
                                     : (e = "unknown burst key \"" + k + "\"", false);
         if (!ok) return e = k + ": " + e, false;
     }
-    if (b.count < 0 || b.cycles < 1 || b.interval < 0) return e = "a burst needs count >= 0, cycles >= 1, interval >= 0", false;
+    if (b.count < 0 || b.count > ParticleSystem::kMaxParticles || b.cycles < 1 || b.cycles > ParticleSystem::kMaxBurstCycles ||
+        !(b.interval >= 0) || !(b.time >= 0))
+        return e = fmt::format("a burst needs time >= 0, count 0..{}, cycles 1..{} and interval >= 0",
+                               ParticleSystem::kMaxParticles, ParticleSystem::kMaxBurstCycles),
+               false;
     v = b;
     return true;
 }
@@ -69,9 +75,9 @@ void ParticleSystem::reflect(TypeBuilder<ParticleSystem>& t) {
         .field("startColor", &ParticleSystem::startColor)
         .field("gravityModifier", &ParticleSystem::gravityModifier)
         .field("simulationSpace", &ParticleSystem::simulationSpace)
-        .field("rateOverTime", &ParticleSystem::rateOverTime)
+        .field("rateOverTime", &ParticleSystem::rateOverTime, FieldRange<float>{0, kMaxRate})
         .field("bursts", &ParticleSystem::bursts)
-        .field("maxParticles", &ParticleSystem::maxParticles)
+        .field("maxParticles", &ParticleSystem::maxParticles, FieldRange<int>{0, kMaxParticles})
         .field("shape", &ParticleSystem::shape)
         .field("shapeAngle", &ParticleSystem::shapeAngle)
         .field("shapeRadius", &ParticleSystem::shapeRadius)
@@ -144,6 +150,9 @@ void ParticleSystem::clear(bool withChildren) {
 }
 
 void ParticleSystem::emit(int count) {
+    // Never more than the budget has room for, whatever was asked.
+    const int room = budget() - static_cast<int>(particles_.size());
+    count = std::min(count, room);
     for (int i = 0; i < count; ++i) emitOne();
     if (count > 0) wasAlive_ = true;
 }
@@ -197,20 +206,29 @@ void ParticleSystem::emitOne() {
 }
 
 void ParticleSystem::emitBetween(float from, float to) {
+    const double room = std::max(0, budget() - static_cast<int>(particles_.size()));
     if (to > from) {
-        emitCarry_ += std::max(0.f, rateOverTime) * (to - from);
-        const int n = static_cast<int>(emitCarry_);
-        emitCarry_ -= static_cast<float>(n);
-        emit(n);
+        // In double and bounded by the room left before any conversion: a huge rate or a long
+        // frame costs no more than filling the budget (what does not fit is dropped, as emit does).
+        double want = static_cast<double>(emitCarry_) + std::max(0.0, static_cast<double>(rateOverTime)) * (to - from);
+        if (!std::isfinite(want)) want = room;
+        const double n = std::floor(std::min(want, room));
+        emitCarry_ = static_cast<float>(want - std::floor(want));
+        emit(static_cast<int>(n));
     }
     for (size_t i = 0; i < bursts.size() && i < burstCycles_.size(); ++i) {
         const ParticleBurst& b = bursts[i];
-        while (burstCycles_[i] < b.cycles) {
-            const float at = b.time + static_cast<float>(burstCycles_[i]) * b.interval;
-            if (at > to + 1e-6f || at > duration + 1e-6f) break;
-            emit(b.count);
-            ++burstCycles_[i];
-        }
+        const int done = burstCycles_[i];
+        if (done >= b.cycles) continue;
+        const double until = std::min(static_cast<double>(to), static_cast<double>(duration)) + 1e-6;
+        if (b.time + static_cast<double>(done) * b.interval > until) continue;
+        // Every cycle due by `until` at once, counted rather than walked: with interval 0 and a
+        // huge number of cycles they are all due now.
+        double due = b.interval > 0 ? std::floor((until - b.time) / b.interval) + 1 : static_cast<double>(b.cycles);
+        due = std::clamp(due, static_cast<double>(done) + 1, static_cast<double>(b.cycles));
+        const double cycles = due - done;
+        emit(static_cast<int>(std::min(cycles * b.count, room)));
+        burstCycles_[i] = static_cast<int>(due);
     }
 }
 
@@ -225,11 +243,21 @@ void ParticleSystem::simulate(float dt) {
                 if (from < duration) emitBetween(from, std::min(time_, duration));
             } else {
                 const float d = std::max(duration, 0.01f);
-                while (time_ >= d) {
+                if (time_ >= d) {
+                    // The rest of this loop, then at most one whole loop: the loops in between
+                    // (a very long frame) would emit particles that this frame's step ages past
+                    // their lifetime anyway, and walking them could take for ever.
                     emitBetween(from, d);
-                    time_ -= d;
-                    from = 0;
+                    const double loops = std::floor(static_cast<double>(time_) / d);
+                    if (loops < 2) time_ -= d;
+                    else time_ = static_cast<float>(std::fmod(static_cast<double>(time_), static_cast<double>(d)));
+                    if (!(time_ >= 0 && time_ < d)) time_ = 0;
                     std::fill(burstCycles_.begin(), burstCycles_.end(), 0);
+                    if (loops >= 2) {
+                        emitBetween(0, d);
+                        std::fill(burstCycles_.begin(), burstCycles_.end(), 0);
+                    }
+                    from = 0;
                 }
                 emitBetween(from, time_);
             }

@@ -91,6 +91,12 @@ struct Particle {
 
 class ParticleSystem : public Renderer {
 public:
+    // Limits a data file cannot go past (a load error names the file and the field). The quality
+    // budget caps live particles far lower; these keep the arithmetic of emission sane.
+    static constexpr int kMaxParticles = 100000;
+    static constexpr float kMaxRate = 100000;  // particles a second
+    static constexpr int kMaxBurstCycles = 1000000;
+
     ParticleSystem();
     ~ParticleSystem() override;
 

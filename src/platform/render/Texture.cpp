@@ -1,13 +1,12 @@
 #include "platform/render/Texture.h"
 
 #include "platform/data/AssetFiles.h"
+#include "platform/data/DataFile.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 namespace kz {
@@ -72,13 +71,12 @@ std::shared_ptr<Texture> Texture::decode(std::span<const std::uint8_t> bytes, st
 }
 
 std::shared_ptr<Texture> Texture::loadFile(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open texture " + file.string();
+    std::string bytes, why;
+    if (!readDataFile(file, bytes, why)) {
+        error = "cannot open texture " + file.string() + ": " + why;
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return decode(bytes, file.filename().string(), error);
+    return decode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, file.filename().string(), error);
 }
 
 TextureRef textureAsset(std::string_view path, std::string& error) {

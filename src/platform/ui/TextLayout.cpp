@@ -46,21 +46,13 @@ bool parseColor(std::u32string_view v, Color& out) {
                  {U"orange", {1, 0.65f, 0, 1}}, {U"cyan", {0, 1, 1, 1}}, {U"grey", {0.5f, 0.5f, 0.5f, 1}}};
     for (const auto& n : named)
         if (v == n.name) return out = n.c, true;
-    if (v.empty() || v[0] != U'#' || (v.size() != 7 && v.size() != 9)) return false;
-    float ch[4] = {1, 1, 1, 1};
-    for (size_t k = 0; k + 1 < v.size(); k += 2) {
-        int val = 0;
-        for (size_t d = 1; d <= 2; ++d) {
-            char32_t c = v[k + d];
-            int x = (c >= U'0' && c <= U'9') ? int(c - U'0') : (c >= U'a' && c <= U'f') ? int(c - U'a' + 10)
-                    : (c >= U'A' && c <= U'F') ? int(c - U'A' + 10) : -1;
-            if (x < 0) return false;
-            val = val * 16 + x;
-        }
-        ch[k / 2] = static_cast<float>(val) / 255.f;
+    if (v.size() != 7 && v.size() != 9) return false;
+    std::string ascii;
+    for (char32_t c : v) {
+        if (c >= 0x80) return false;
+        ascii += static_cast<char>(c);
     }
-    out = {ch[0], ch[1], ch[2], ch[3]};
-    return true;
+    return parseHexColor(ascii, out);
 }
 
 }  // namespace

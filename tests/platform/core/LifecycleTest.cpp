@@ -218,6 +218,8 @@ TEST(Time, PhysicsStepsPerFrameFollowTheAccumulator) {
         {0.02f, 0.02, 0.5f, 10, 5, {0, 1, 0, 1}},
         {0.02f, 1.0 / 60, 0, 100, 0, {0, 0}},
         {0.1f, 1.0 / 60, 1, 60, 10, {0, 0, 0, 0, 0, 1}},
+        // A tiny step at the highest time scale would be millions of steps: a frame runs 1000.
+        {1e-5f, 1.0, 100, 2, 2000, {1000, 1000}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "step " << c.fixedStep << " dt " << c.dt << " scale " << c.timeScale);

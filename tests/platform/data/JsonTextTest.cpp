@@ -54,6 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, JsonTextErrors,
     ::testing::Values(BadJson{"{\n  \"a\": 1,\n}", "3:1:", "trailing comma"},
                       BadJson{"{\"a\": 1, \"a\": 2}", "1:", "appears twice"},
+                      BadJson{"{\"a\": 1, \"b\": {\"a\": 2}, \"\\u0061\": 3}", "1:", "key \"a\" appears twice"},
                       BadJson{"{\n\"a\": \"open\n}", "2:", "line break inside a string"},
                       BadJson{"[1, 2", "1:", "expected ',' or ']'"},
                       BadJson{"{\"a\": tru}", "1:", "unexpected character"},
@@ -73,4 +74,31 @@ TEST(JsonText, RefusesNestingDeepEnoughToExhaustTheStack) {
     std::string error;
     EXPECT_FALSE(parseJsonText(deep, doc, error));
     EXPECT_NE(error.find("nesting too deep"), std::string::npos) << error;
+}
+
+// One object with many keys (a generated table, say): every key in file order with its line,
+// and a duplicate far down still found. (bench_json shows the reading time grows linearly.)
+TEST(JsonText, ObjectsWithManyKeysKeepOrderLinesAndFindDuplicates) {
+    constexpr int kKeys = 50000;
+    std::string text = "{\n";
+    for (int i = 0; i < kKeys; ++i) text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ",\n";
+    text += "\"last\": {\"k0\": true}\n}";
+    JsonDocument doc;
+    std::string error;
+    ASSERT_TRUE(parseJsonText(text, doc, error)) << error;
+    ASSERT_EQ(doc.value.size(), static_cast<size_t>(kKeys) + 1);
+    int i = 0;
+    for (auto it = doc.value.begin(); i < kKeys; ++it, ++i) {
+        ASSERT_EQ(it.key(), "k" + std::to_string(i));
+        ASSERT_EQ(it->get<int>(), i);
+    }
+    EXPECT_EQ(doc.value["k31415"], 31415);
+    EXPECT_TRUE(doc.value.contains("last"));
+    EXPECT_EQ(doc.value["last"]["k0"], true) << "a nested object has keys of its own";
+    EXPECT_EQ(doc.lineOf("/k31415"), 31415 + 2);
+
+    const std::string dup = text.substr(0, text.rfind("\"last\"")) + "\"k49998\": 0\n}";
+    EXPECT_FALSE(parseJsonText(dup, doc, error));
+    EXPECT_EQ(error.rfind(std::to_string(kKeys + 2) + ":", 0), 0u) << error;
+    EXPECT_NE(error.find("key \"k49998\" appears twice"), std::string::npos) << error;
 }

@@ -22,6 +22,7 @@ struct Probe : Component {
     Ref<GameObject> target;
     Ref<Probe> partner;
     std::vector<int> list;
+    Color tint;
     int created = 0;  // working state: never loaded
 
     static inline int lives = 0;  // creation callbacks run, across all probes
@@ -35,6 +36,7 @@ struct Probe : Component {
             .field("target", &Probe::target)
             .field("partner", &Probe::partner)
             .field("list", &Probe::list)
+            .field("tint", &Probe::tint)
             .state("created", &Probe::created);
     }
 };
@@ -163,7 +165,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"unknownKey", "{\"name\": \"X\", \"postion\": [0, 0, 0]}", "unknown key \"postion\"", 2},
         BadScene{"badVector", "{\"name\": \"X\", \"position\": [0, 0]}", "\"position\" must be", 2},
         BadScene{"unknownLayer", "{\"name\": \"X\", \"layer\": \"Lava\"}", "unknown layer", 2},
-        BadScene{"badChild", "{\"name\": \"X\", \"children\": [\n{\"name\": 5}]}", "\"name\" must be a string", 3}),
+        BadScene{"badChild", "{\"name\": \"X\", \"children\": [\n{\"name\": 5}]}", "\"name\" must be a string", 3},
+        BadScene{"floatPastItsRange", "{\"name\": \"X\", \"components\": [{\"type\": \"Probe\", \"fields\": {\"speed\": -1e39}}]}",
+                 "Probe.speed: number -1e+39 is out of range", 2},
+        BadScene{"vectorPastItsRange", "{\"name\": \"X\", \"components\": [{\"type\": \"Probe\", \"fields\": {\"offset\": [0, 1e300, 0]}}]}",
+                 "Probe.offset: number 1e+300 is out of range", 2},
+        // Colours are "#" and hexadecimal digits only: no signs, spaces or prefixes.
+        BadScene{"colourWithSigns", "{\"name\": \"X\", \"components\": [{\"type\": \"Probe\", \"fields\": {\"tint\": \"#-1-1-1\"}}]}",
+                 "got \"#-1-1-1\"", 2},
+        BadScene{"colourWithPlus", "{\"name\": \"X\", \"components\": [{\"type\": \"Probe\", \"fields\": {\"tint\": \"#+1+1+1\"}}]}",
+                 "Probe.tint", 2},
+        BadScene{"colourWithSpaces", "{\"name\": \"X\", \"components\": [{\"type\": \"Probe\", \"fields\": {\"tint\": \"# 1 2 3\"}}]}",
+                 "Probe.tint", 2},
+        BadScene{"colourWithHexPrefix", "{\"name\": \"X\", \"components\": [{\"type\": \"Probe\", \"fields\": {\"tint\": \"#0x1234\"}}]}",
+                 "Probe.tint", 2},
+        BadScene{"colourWithLetter", "{\"name\": \"X\", \"components\": [{\"type\": \"Probe\", \"fields\": {\"tint\": \"#12345G\"}}]}",
+                 "Probe.tint", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SceneFiles, CreationCallbacksFindObjectsLaterInTheFile) {

@@ -7,6 +7,9 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Window.h"
 
+#include <climits>
+#include <limits>
+
 using namespace kz;
 
 namespace {
@@ -131,6 +134,51 @@ TEST_F(ParticleTest, QualityBudgetCapsLiveParticles) {
     ps.maxParticles = 50;
     ps.emit(5000);
     EXPECT_EQ(ps.particleCount(), 50);
+}
+
+// Values past what a data file may hold (code can still set them) and frames of any length:
+// every frame ends and costs at most filling the budget, which it does.
+TEST_F(ParticleTest, HugeBurstsRatesAndLongFramesAreBoundedPerFrame) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        bool loop;
+        float duration;
+        float rate;
+        std::vector<ParticleBurst> bursts;
+        float dt;
+        bool fills = true;  // asks for more than the budget in that frame
+    };
+    const Case cases[] = {
+        {"two billion burst cycles at interval 0", false, 5, 0, {{0, 1000, INT_MAX, 0}}, 1 / 60.f},
+        {"two billion burst cycles a microsecond apart", true, 5, 0, {{0, 3, INT_MAX, 1e-6f}}, 4},
+        {"a rate of 1e9 a second", true, 5, 1e9f, {}, 1 / 60.f},
+        {"a rate past the int range in one frame", true, 5, 1e12f, {}, 1 / 60.f},
+        {"an infinite rate", true, 5, inf, {}, 1 / 60.f},
+        {"0.01 s loops on a frame of 1e8 s", true, 0.01f, 100, {{0, 5, 3, 0.001f}}, 1e8f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParticleSystem& ps = system(c.name, c.loop, c.duration);
+        ps.startLifetime = 1e9f;  // nothing dies, so the count shows what was emitted
+        ps.rateOverTime = c.rate;
+        ps.bursts = c.bursts;
+        ps.useUnscaledTime = true;
+        ps.stop(true, ParticleStopBehavior::StopEmittingAndClear);
+        ps.play();
+        ps.simulate(c.dt);
+        if (c.fills) EXPECT_EQ(ps.particleCount(), ps.budget());
+        else EXPECT_GT(ps.particleCount(), 0);
+        EXPECT_TRUE(ps.isPlaying());
+        EXPECT_GE(ps.time(), 0.f);
+        EXPECT_LT(ps.time(), std::max(c.duration, c.dt));
+        // And it goes on normally.
+        ps.clear();
+        ps.simulate(1 / 60.f);
+        if (c.rate > 0) {
+            EXPECT_GT(ps.particleCount(), 0);
+        }
+    }
 }
 
 TEST_F(ParticleTest, StopActionsRunWhenTheSystemIsDone) {

@@ -120,7 +120,16 @@ TEST_F(RenderSceneTest, ComponentFieldsReadNamesAndReportBadValues) {
         {R"("type": "Camera", "fields": {"clearFlags": "Sky"})", "\"Sky\" is not one of Skybox, SolidColor, DepthOnly, Nothing"},
         {R"("type": "Light", "fields": {"type": "Spot"})", "\"Spot\" is not one of"},
         {R"("type": "MeshRenderer", "fields": {"mesh": "teapot"})", "neither a primitive"},
-        {R"("type": "ParticleSystem", "fields": {"bursts": [{"time": 0, "count": -1}]})", "count >= 0"},
+        {R"("type": "ParticleSystem", "fields": {"bursts": [{"time": 0, "count": -1}]})", "count 0..100000"},
+        // Limits a data file cannot break: each names the field.
+        {R"("type": "ParticleSystem", "fields": {"bursts": [{"time": 0, "count": 5000000}]})", "ParticleSystem.bursts"},
+        {R"("type": "ParticleSystem", "fields": {"bursts": [{"count": 10, "cycles": 2000000000, "interval": 0}]})",
+         "cycles 1..1000000"},
+        {R"("type": "ParticleSystem", "fields": {"bursts": [{"count": 10, "interval": -1}]})", "interval >= 0"},
+        {R"("type": "ParticleSystem", "fields": {"rateOverTime": 1e9})", "ParticleSystem.rateOverTime: 1000000000.0 is outside 0.0 .. 100000.0"},
+        {R"("type": "ParticleSystem", "fields": {"rateOverTime": -5})", "ParticleSystem.rateOverTime"},
+        {R"("type": "ParticleSystem", "fields": {"maxParticles": 10000000})", "ParticleSystem.maxParticles: 10000000 is outside 0 .. 100000"},
+        {R"("type": "ParticleSystem", "fields": {"duration": 1e39})", "ParticleSystem.duration: number 1e+39 is out of range"},
         {R"("type": "ParticleSystem", "fields": {"startLifetime": "long"})", "a number or [min, max]"},
     };
     for (const Bad& b : bad) {
