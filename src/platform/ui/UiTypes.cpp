@@ -1,5 +1,6 @@
 #include "platform/ui/UiTypes.h"
 
+#include "platform/ui/AbilityButton.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Dropdown.h"
@@ -29,6 +30,7 @@ void registerUiTypes() {
     registry().add<ScreenWindow>("ScreenWindow");
     registry().add<HudElement>("HudElement");
     registry().add<UiStyle>("UiStyle");
+    registry().add<AbilityButton>("AbilityButton");
 }
 
 }  // namespace kz

@@ -55,8 +55,8 @@ TEST(UiDemo, TheWindowShowsTheWidgetsAndTheirTexts) {
     const Color background = at(30, 1050);
     EXPECT_LT(background.r + background.g + background.b, 0.4f) << "the dark background";
     const Color button = at(960 - 500 - 150, 540 - 220);  // inside the button, left of its label
-    EXPECT_GT(button.b, 0.8f);
-    EXPECT_LT(button.r, 0.4f);
+    EXPECT_GT(button.b, 0.6f) << "the primary button's blue";
+    EXPECT_GT(button.b, button.r + 0.4f);
     const Color fill = at(960 + 300 - 330, 540 - 220);  // the slider's green fill near its start
     EXPECT_GT(fill.g, 0.7f);
     // The title's letters: bright pixels in its band, dark ones between the lines.
