@@ -12,6 +12,7 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/runner/InputScript.h"
 #include "platform/ui/UiSystem.h"
+#include "pilot/Pilot.h"
 
 namespace kz {
 
@@ -68,6 +69,16 @@ bool setUpGame(Engine& engine, const RunOptions& options, std::vector<std::uniqu
     AudioOptions audio;
     audio.headless = options.headless;
     systems.push_back(AudioSystem::open(audio));
+
+    // The scripted pilot feeds the devices before the UI routes the pointer.
+    if (!options.pilot.empty() && options.pilot != "none") {
+        auto skill = pilot::skillNamed(options.pilot);
+        if (!skill) {
+            error = "there is no pilot \"" + options.pilot + "\" (none, human, perfect)";
+            return false;
+        }
+        systems.push_back(std::make_unique<pilot::Pilot>(engine, *skill, options.seed.value_or(1)));
+    }
 
     auto ui = std::make_unique<UiSystem>();
     InputScript::clickHandler() = [ui = ui.get()](GameObject& element, std::string& err) {

@@ -1,6 +1,6 @@
 #pragma once
 // The platform backends of a run, in frame order: physics, the window (or none when headless),
-// sound, and the UI. Also applies the run's options that the game reads (language, build flag).
+// sound, the scripted pilot when one is asked for, and the UI. Also applies the run's options that the game reads (language, build flag).
 #include "platform/runner/RunOptions.h"
 
 #include <memory>

@@ -115,14 +115,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return kz::test::caseName(info.param.name, info.index); });
 
 TEST_F(Mission1Controls, TheMouseSteersTheShipAndItsAimStays) {
-    const Vec3 heading = at(kShip).transform().forward();
+    const Vec3 heading = at(kShip).transform().forward(), right = at(kShip).transform().right();
     next([] { Input::addMouseDelta({300, 0}); });
     const float aimed = CustomP::pointerPosition.x;
     EXPECT_NEAR(aimed, 640 + 300, 1) << "one pixel of mouse is one pixel of pointer";
     game.seconds(1.5);
     EXPECT_FLOAT_EQ(CustomP::pointerPosition.x, aimed) << "the pointer stays where the mouse left it";
     const Vec3 now = at(kShip).transform().forward();
-    EXPECT_GT(now.x - heading.x, 0.2f) << "the ship turned right, toward the pointer";
+    EXPECT_GT(glm::dot(now - heading, right), 0.2f) << "the ship turned right, toward the pointer";
 }
 
 TEST_F(Mission1Controls, OneEscapeResumesAfterThePauseButton) {

@@ -59,6 +59,7 @@ struct Placement {
     Marker::Kind kind;
     bool hidden;
     Vec2 pointing{0, 0};  // arrows: roughly this way on the screen (0, 0: any way)
+    bool facingTheEarth = false;  // the ship turns to the Earth first
 };
 
 class MarkerPlacement : public Mission1Hud, public ::testing::WithParamInterface<Placement> {};
@@ -67,6 +68,10 @@ class MarkerPlacement : public Mission1Hud, public ::testing::WithParamInterface
 
 TEST_P(MarkerPlacement, ShowsWhereTheEnemyIs) {
     const Placement& c = GetParam();
+    if (c.facingTheEarth) {
+        at(kShip).transform().setRotation(Quat(1, 0, 0, 0));  // nose to +z, where the Earth is
+        game.seconds(1);                                       // the chase camera comes round
+    }
     GameObject& enemy = standingEnemy(c.where(*this));
     game.frames(2);
     const Marker* m = markerOf(enemy);
@@ -99,14 +104,17 @@ INSTANTIATE_TEST_SUITE_P(
         Placement{"in the crosshair", [](Mission1Hud& t) { return t.inTheCrosshair(150); }, Marker::Kind::Bracket,
                   false},
         Placement{"far off to the right",
-                  [](Mission1Hud& t) { return t.at(kShip).transform().position() + Vec3(600, 0, 0); },
+                  [](Mission1Hud& t) {
+                      return t.at(kShip).transform().position() + t.camera().transform().right() * 600.f;
+                  },
                   Marker::Kind::Arrow, false, {1, 0}},
         Placement{"behind the camera",
                   [](Mission1Hud& t) {
                       return t.camera().transform().position() - t.camera().transform().forward() * 120.f;
                   },
                   Marker::Kind::Arrow, false},
-        Placement{"behind the Earth", [](Mission1Hud&) { return Vec3(0, 0, 260); }, Marker::Kind::Arrow, true}),
+        Placement{"behind the Earth", [](Mission1Hud&) { return Vec3(0, 0, 260); }, Marker::Kind::Arrow, true,
+                  {0, 0}, true}),
     [](const auto& info) { return kz::test::caseName(info.param.name, info.index); });
 
 TEST_F(Mission1Hud, TheLockTellsInRangeFromOutOfRangeAndBeepsForEach) {
@@ -177,13 +185,14 @@ TEST_F(Mission1Hud, TheEarthBelowThirtyPercentSoundsTheAlarmOnceAndFlashes) {
     auto& alarm = *warning.getComponent<AudioSource>();
     auto& flash = *at("MissionCanvas/Gizlenecekler/EarthWarning/Flash").getComponent<Image>();
     GameObject& banner = at("MissionCanvas/Gizlenecekler/EarthWarning/Banner");
-    earth().currentHealth = 40;
-    enemyAt({0, 0, -108});  // 30 left: not below 30 %
+    const float full = earth().startingHealth;
+    earth().currentHealth = 0.3f * full + 10;
+    enemyAt({0, 0, -108});  // 30 % left: not below it
     game.frames(3);
     EXPECT_FALSE(alarm.isPlaying());
     EXPECT_FALSE(banner.activeSelf());
 
-    enemyAt({0, 0, -108});  // 20 left
+    enemyAt({0, 0, -108});  // below 30 %
     game.frames(3);
     EXPECT_TRUE(alarm.isPlaying());
     EXPECT_TRUE(banner.activeSelf());
@@ -195,11 +204,11 @@ TEST_F(Mission1Hud, TheEarthBelowThirtyPercentSoundsTheAlarmOnceAndFlashes) {
     EXPECT_TRUE(banner.activeSelf());
     EXPECT_FALSE(alarm.isPlaying());
 
-    enemyAt({0, 0, -108});  // 10 left: already warned
+    enemyAt({0, 0, -108});  // lower still: already warned
     game.frames(3);
     EXPECT_FALSE(alarm.isPlaying()) << "the alarm sounds once, not at every hit";
 
-    earth().ChangeHealth2(-50);  // healed
+    earth().ChangeHealth2(-0.5f * full);  // healed
     game.frames(2);
     EXPECT_FALSE(banner.activeSelf());
 }

@@ -86,7 +86,7 @@ TEST_F(Mission1Scene, AnEnemyThatReachesTheEarthDamagesItAndCountsAHitButOneShot
     Ref<GameObject> second(enemies()[0]);
     for (int f = 0; second && f < 30 * 60; ++f) game.frames(1);
     ASSERT_FALSE(second) << "the enemy never reached the Earth";
-    EXPECT_FLOAT_EQ(earth().currentHealth, 90);
+    EXPECT_FLOAT_EQ(earth().currentHealth, earth().startingHealth - 10);
     EXPECT_EQ(Mission1Manager::carpanGT_adet, 1);
     EXPECT_EQ(fullStars(), 4);
     EXPECT_NE(game.find("EnemyImpact(Clone)"), nullptr);
@@ -102,7 +102,7 @@ TEST_F(Mission1Scene, TheStarsFollowTheHitTable) {
         game.frames(2);
         EXPECT_EQ(Mission1Manager::carpanGT_adet, n);
         EXPECT_EQ(fullStars(), expected[n]) << "after " << n << " hits";
-        EXPECT_FLOAT_EQ(earth().currentHealth, 100 - 10.f * n);
+        EXPECT_FLOAT_EQ(earth().currentHealth, earth().startingHealth - 10.f * n);
     }
 }
 

@@ -33,8 +33,11 @@ const char* usageText() {
            "              [--input FILE] [--trace FILE] [--dump FILE]\n"
            "              [--pack-url URL] [--network wifi|cellular|none]\n"
            "              [--size WIDTHxHEIGHT] [--screenshot FILE --at SECONDS[,SECONDS...]]\n"
+           "              [--pilot none|human|perfect]\n"
            "  --at counts unscaled seconds, so frozen screens (pause, results) can be captured;\n"
-           "  several times give numbered files (shot.png: shot-1.png, shot-2.png, ...).\n";
+           "  several times give numbered files (shot.png: shot-1.png, shot-2.png, ...).\n"
+           "  --pilot plays the missions through the input layer: human (a person's reaction time,\n"
+           "  hand speed and aim) or perfect; none leaves the controls alone.\n";
 }
 
 bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::string& error) {
@@ -106,6 +109,9 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
             o.seed = n;
         } else if (a == "--lang") {
             if (!value(o.lang)) return false;
+        } else if (a == "--pilot") {
+            if (!value(o.pilot)) return false;
+            if (o.pilot.empty()) return error = "--pilot needs a name", false;
         } else if (a == "--pack-url") {
             if (!value(o.packUrl)) return false;
             if (o.packUrl.empty()) return error = "--pack-url needs an address", false;

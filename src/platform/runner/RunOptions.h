@@ -33,6 +33,8 @@ struct RunOptions {
     std::vector<double> screenshotAt;
     // The screen's size in pixels (--size WxH): the window's, or the one headless runs lay out for.
     std::optional<std::pair<int, int>> screenSize;
+    // A scripted player the game plugs in (--pilot NAME; the game knows the names). Empty: none.
+    std::string pilot;
     bool help = false;
 };
 

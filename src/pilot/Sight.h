@@ -1,0 +1,37 @@
+#pragma once
+// What the scripted pilot sees: only what the screen shows a player. The enemies' markers
+// (brackets and edge arrows, as drawn), the aiming pointer, the crosshair and whether it shows
+// a lock, the gun's temperature read-out and overheat warning, and whether the flight HUD is up
+// at all (not while a briefing, a pause or an end window covers the game).
+//
+// A mission whose strategy needs more of the screen (an objective marker, a counter) adds it
+// here, read from the HUD element that shows it, never from the game's inner state.
+#include "combat/EnemyMarkers.h"
+#include "platform/core/Math.h"
+
+#include <optional>
+#include <vector>
+
+namespace kz {
+class World;
+}
+
+namespace kz::pilot {
+
+struct Sight {
+    double time = 0;        // unscaled seconds when it was seen
+    bool flying = false;    // the flight HUD is on screen and no window covers the game
+    Vec2 screen{0, 0};      // width and height in pixels
+    Vec2 pointer{0, 0};     // the aiming pointer's picture, pixels from the bottom left
+    std::optional<Vec2> crosshair;  // the crosshair's centre
+    bool locked = false;            // the lock indicator shows
+    std::optional<float> gunTemperature;  // as the read-out says, °C
+    bool overheated = false;              // the overheat warning shows
+    std::vector<EnemyMarkers::Marker> enemies;
+
+    const EnemyMarkers::Marker* enemy(unsigned long long id) const;
+};
+
+Sight look(World& world, double now);
+
+}  // namespace kz::pilot
