@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,7 +17,7 @@
 namespace kz {
 
 namespace {
-std::uint64_t nextClipId = 1;
+std::atomic<std::uint64_t> nextClipId{1};  // clips are also opened on loading threads
 std::map<std::string, AudioClipRef, std::less<>>& cache() {
     static std::map<std::string, AudioClipRef, std::less<>> c;
     return c;
@@ -177,13 +178,25 @@ bool AudioClip::pcm(const std::vector<std::int16_t>*& out, int& channelsOut, std
     return true;
 }
 
-AudioClipRef audioClipAsset(std::string_view path, std::string& error) {
-    if (auto it = cache().find(path); it != cache().end()) return it->second;
+AudioClipRef readAudioClipAsset(std::string_view path, std::string& error) {
     auto where = locateAsset(path, error);
     if (!where) return nullptr;
     auto c = AudioClip::open(*where, error);
     if (!c) return nullptr;
     c->path_ = std::string(path);
+    return c;
+}
+
+bool isAudioClipAssetCached(std::string_view path) { return cache().find(path) != cache().end(); }
+
+void adoptAudioClipAsset(AudioClipRef clip) {
+    if (clip && !clip->assetPath().empty()) cache().emplace(clip->assetPath(), std::move(clip));
+}
+
+AudioClipRef audioClipAsset(std::string_view path, std::string& error) {
+    if (auto it = cache().find(path); it != cache().end()) return it->second;
+    auto c = readAudioClipAsset(path, error);
+    if (!c) return nullptr;
     cache().emplace(std::string(path), c);
     return c;
 }

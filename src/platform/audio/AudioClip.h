@@ -37,7 +37,7 @@ public:
     bool pcm(const std::vector<std::int16_t>*& out, int& channelsOut, std::string& error) const;
 
 private:
-    friend std::shared_ptr<AudioClip> audioClipAsset(std::string_view, std::string&);
+    friend std::shared_ptr<AudioClip> readAudioClipAsset(std::string_view, std::string&);
     AudioClip();
     std::string name_, path_;
     AssetLocation where_;
@@ -53,6 +53,12 @@ using AudioClipRef = std::shared_ptr<AudioClip>;
 
 // A clip by asset path, opened once and shared.
 AudioClipRef audioClipAsset(std::string_view contentPath, std::string& error);
+// The pieces of audioClipAsset for loads off the main thread: opening a clip of the content
+// folder without the cache (any thread; pcm() may be called there too, before the clip is
+// handed over), and the cache (main thread; adopted unless already held).
+AudioClipRef readAudioClipAsset(std::string_view contentPath, std::string& error);
+bool isAudioClipAssetCached(std::string_view contentPath);
+void adoptAudioClipAsset(AudioClipRef clip);
 
 template <>
 struct FieldTraits<AudioClipRef> {

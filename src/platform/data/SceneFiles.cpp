@@ -8,6 +8,9 @@
 #include "platform/data/ContentDir.h"
 #include "platform/data/JsonText.h"
 
+#include <limits>
+#include <optional>
+
 
 namespace kz {
 
@@ -161,7 +164,7 @@ struct ContentLibrary::Builder {
         return true;
     }
 
-    bool fields() {
+    LoadContext context() {
         LoadContext ctx;
         ctx.resolveObject = [this](std::string_view ref, std::string& err) -> GameObject* {
             if (ref.starts_with("#")) {
@@ -189,18 +192,27 @@ struct ContentLibrary::Builder {
             auto p = contentPath(path, err);
             return p ? std::string(path) : std::string();
         };
-        for (const PendingFields& p : pending) {
-            const TypeInfo& type = p.component->type();
-            for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
-                const std::string fptr = p.pointer + "/" + pointerEscape(it.key());
-                const FieldInfo* f = type.field(it.key());
-                if (!f || !f->configured)
-                    return fail(fptr, "component " + type.name + " has no field \"" + it.key() + "\"");
-                std::string err;
-                if (!f->set(*p.component, *it, ctx, err))
-                    return fail(fptr, type.name + "." + it.key() + ": " + err);
-            }
+        return ctx;
+    }
+
+    // The field values of one component entry.
+    bool fieldsOf(const PendingFields& p, LoadContext& ctx) {
+        const TypeInfo& type = p.component->type();
+        for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
+            const std::string fptr = p.pointer + "/" + pointerEscape(it.key());
+            const FieldInfo* f = type.field(it.key());
+            if (!f || !f->configured)
+                return fail(fptr, "component " + type.name + " has no field \"" + it.key() + "\"");
+            std::string err;
+            if (!f->set(*p.component, *it, ctx, err)) return fail(fptr, type.name + "." + it.key() + ": " + err);
         }
+        return true;
+    }
+
+    bool fields() {
+        LoadContext ctx = context();
+        for (const PendingFields& p : pending)
+            if (!fieldsOf(p, ctx)) return false;
         return true;
     }
 };
@@ -257,36 +269,100 @@ bool ContentLibrary::stageText(std::string_view fileLabel, std::string_view text
         error = std::string(fileLabel) + ":" + perr;
         return false;
     }
-    Builder b{*this, world, doc, std::string(fileLabel), {}, {}, {}, {}};
-    const Json& j = doc.value;
-    if (!j.is_object() || !j.contains("scene") || !j["scene"].is_string())
-        return error = (b.fail("", "a scene file is {\"scene\": name, \"objects\": [...]}"), b.error), false;
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "scene" && it.key() != "objects")
-            return error = (b.fail("/" + pointerEscape(it.key()), "unknown key \"" + it.key() + "\""), b.error), false;
-    std::vector<GameObject*> order;
-    std::vector<GameObject*> roots;
-    if (j.contains("objects")) {
-        const Json& list = j["objects"];
-        if (!list.is_array()) return error = (b.fail("/objects", "\"objects\" must be a list"), b.error), false;
-        for (size_t i = 0; i < list.size(); ++i) {
-            GameObject* root = b.object(list[i], "/objects/" + std::to_string(i), nullptr, order);
-            if (!root) return error = b.error, false;
-            roots.push_back(root);
-        }
-    }
-    if (!b.fields()) return error = b.error, false;
-    out.name = j["scene"].get<std::string>();
-    // Roots first in file order, then the children.
-    std::vector<std::unique_ptr<GameObject>> sorted;
-    for (GameObject* r : roots)
-        for (auto& o : b.all)
-            if (o.get() == r) sorted.push_back(std::move(o));
-    for (auto& o : b.all)
-        if (o) sorted.push_back(std::move(o));
-    out.objects = std::move(sorted);
+    SceneBuild build(*this, world, std::string(fileLabel), std::move(doc));
+    StagingBudget all;
+    all.units = std::numeric_limits<int>::max();
+    if (build.step(all) != SceneStaging::Status::Ready) return error = build.error(), false;
+    out = std::move(build.result());
     return true;
 }
+
+// ---------------------------------------------------------------- SceneBuild
+
+struct SceneBuild::Impl {
+    JsonDocument doc;
+    ContentLibrary::Builder b;
+    std::vector<GameObject*> order, roots;
+    size_t rootsTotal = 0, rootsDone = 0, fieldsDone = 0;
+    bool checked = false;
+    SceneStaging::Status status = SceneStaging::Status::Working;
+    std::optional<LoadContext> ctx;
+    StagedScene out;
+
+    Impl(ContentLibrary& lib, World& world, std::string label, JsonDocument d)
+        : doc(std::move(d)), b{lib, world, doc, std::move(label), {}, {}, {}, {}} {}
+
+    SceneStaging::Status failed() {
+        status = SceneStaging::Status::Failed;
+        b.all.clear();
+        out.objects.clear();
+        return status;
+    }
+
+    // The file's outline: a scene name and a list of objects.
+    bool check() {
+        const Json& j = doc.value;
+        if (!j.is_object() || !j.contains("scene") || !j["scene"].is_string())
+            return b.fail("", "a scene file is {\"scene\": name, \"objects\": [...]}");
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (it.key() != "scene" && it.key() != "objects")
+                return b.fail("/" + pointerEscape(it.key()), "unknown key \"" + it.key() + "\"");
+        if (j.contains("objects")) {
+            if (!j["objects"].is_array()) return b.fail("/objects", "\"objects\" must be a list");
+            rootsTotal = j["objects"].size();
+        }
+        out.name = j["scene"].get<std::string>();
+        return true;
+    }
+
+    SceneStaging::Status step(StagingBudget& budget) {
+        while (status == SceneStaging::Status::Working && budget.take()) {
+            if (!checked) {
+                checked = true;
+                if (!check()) return failed();
+            } else if (rootsDone < rootsTotal) {
+                const size_t i = rootsDone++;
+                GameObject* root = b.object(doc.value["objects"][i], "/objects/" + std::to_string(i), nullptr, order);
+                if (!root) return failed();
+                roots.push_back(root);
+            } else if (fieldsDone < b.pending.size()) {
+                if (!ctx) ctx = b.context();
+                if (!b.fieldsOf(b.pending[fieldsDone++], *ctx)) return failed();
+            } else {
+                // Roots first in file order, then the children.
+                std::vector<std::unique_ptr<GameObject>> sorted;
+                for (GameObject* r : roots)
+                    for (auto& o : b.all)
+                        if (o.get() == r) sorted.push_back(std::move(o));
+                for (auto& o : b.all)
+                    if (o) sorted.push_back(std::move(o));
+                out.objects = std::move(sorted);
+                status = SceneStaging::Status::Ready;
+            }
+        }
+        return status;
+    }
+};
+
+SceneBuild::SceneBuild(ContentLibrary& library, World& world, std::string fileLabel, JsonDocument doc)
+    : impl_(std::make_unique<Impl>(library, world, std::move(fileLabel), std::move(doc))) {}
+SceneBuild::~SceneBuild() = default;
+
+SceneStaging::Status SceneBuild::step(StagingBudget& budget) { return impl_->step(budget); }
+
+float SceneBuild::progress() const {
+    const Impl& i = *impl_;
+    if (i.status == SceneStaging::Status::Ready) return 1;
+    if (!i.checked) return 0;
+    // Objects take most of the work; component fields the rest.
+    const float objects = i.rootsTotal ? static_cast<float>(i.rootsDone) / static_cast<float>(i.rootsTotal) : 1.f;
+    const float fields =
+        i.b.pending.empty() ? 0.f : static_cast<float>(i.fieldsDone) / static_cast<float>(i.b.pending.size());
+    return std::min(0.99f, 0.6f * objects + (i.rootsDone == i.rootsTotal ? 0.39f * fields : 0.f));
+}
+
+const std::string& SceneBuild::error() const { return impl_->b.error; }
+StagedScene& SceneBuild::result() { return impl_->out; }
 
 GameObject* ContentLibrary::templateNamed(std::string_view name, World& world, std::string& error) {
     if (templatesWorld_ != &world) {  // a new world (tests) starts with no templates
@@ -308,14 +384,19 @@ GameObject* ContentLibrary::templateNamed(std::string_view name, World& world, s
             return nullptr;
         }
     const fs::path file = dir_ / "templates" / (std::string(name) + ".json");
-    std::string text;
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) {
-        error = "there is no template \"" + std::string(name) + "\" (no file " + file.string() + ")";
-        return nullptr;
-    }
     JsonDocument doc;
-    if (!readJsonFile(file, doc, error)) return nullptr;
+    if (auto offered = offeredTemplates_.find(name); offered != offeredTemplates_.end()) {
+        // Read and parsed already, off the main thread, by a background load.
+        doc = std::move(*offered->second);
+        offeredTemplates_.erase(offered);
+    } else {
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec)) {
+            error = "there is no template \"" + std::string(name) + "\" (no file " + file.string() + ")";
+            return nullptr;
+        }
+        if (!readJsonFile(file, doc, error)) return nullptr;
+    }
     loadingTemplates_.push_back(std::string(name));
     struct Pop {
         std::vector<std::string>& v;
@@ -342,6 +423,22 @@ GameObject* ContentLibrary::templateNamed(std::string_view name, World& world, s
     GameObject& kept = world.keepTemplate(std::move(b.all), std::string(name));
     templates_[std::string(name)] = Ref<GameObject>(&kept);
     return &kept;
+}
+
+void ContentLibrary::offerTemplateDocument(std::string name, std::shared_ptr<JsonDocument> doc) {
+    if (doc) offeredTemplates_[std::move(name)] = std::move(doc);
+}
+
+void ContentLibrary::withdrawTemplateDocument(std::string_view name) {
+    if (auto it = offeredTemplates_.find(name); it != offeredTemplates_.end()) offeredTemplates_.erase(it);
+}
+
+std::vector<std::string> ContentLibrary::loadedTemplateNames(const World& world) const {
+    std::vector<std::string> names;
+    if (templatesWorld_ != &world) return names;
+    for (const auto& [name, kept] : templates_)
+        if (kept.get()) names.push_back(name);
+    return names;
 }
 
 bool ContentLibrary::loadLayerNames(std::string& error) const {

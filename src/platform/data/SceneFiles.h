@@ -39,6 +39,8 @@ public:
 
     bool exists(std::string_view scene) const override;
     bool stage(std::string_view scene, World& world, StagedScene& out, std::string& error) override;
+    // Reads, parses and decodes on a worker thread; builds the objects a share a frame.
+    std::unique_ptr<SceneStaging> beginStaging(std::string_view scene, World& world) override;
 
     // A template tree by name, loaded on first use and kept dormant in the world for copies.
     GameObject* templateNamed(std::string_view name, World& world, std::string& error);
@@ -46,6 +48,13 @@ public:
     // Builds objects from a document already read (tests use this with text in code).
     bool stageText(std::string_view fileLabel, std::string_view text, World& world, StagedScene& out,
                    std::string& error);
+
+    // A template file read and parsed already (by a background load's worker): the next
+    // templateNamed of that name builds from it instead of reading the file again.
+    void offerTemplateDocument(std::string name, std::shared_ptr<JsonDocument> doc);
+    void withdrawTemplateDocument(std::string_view name);
+    // The templates held for this world (loaded and not let go of).
+    std::vector<std::string> loadedTemplateNames(const World& world) const;
 
     // Reads content/layers.json into the layer table, if the file exists.
     bool loadLayerNames(std::string& error) const;
@@ -57,12 +66,34 @@ public:
     static bool validName(std::string_view name);
 
 private:
+    friend class SceneBuild;
     struct Builder;
 
     std::filesystem::path dir_;
     std::map<std::string, Ref<GameObject>, std::less<>> templates_;  // owned by the world
     std::vector<std::string> loadingTemplates_;                  // guards against cycles
+    std::map<std::string, std::shared_ptr<JsonDocument>, std::less<>> offeredTemplates_;
     const World* templatesWorld_ = nullptr;
+};
+
+// A scene file's objects built a share at a time: its outline, then one root entry (with its
+// tree) or one component's field values per unit of the budget, then the final order. The
+// objects stay detached until the scene manager activates them.
+class SceneBuild {
+public:
+    SceneBuild(ContentLibrary& library, World& world, std::string fileLabel, JsonDocument doc);
+    ~SceneBuild();
+    SceneBuild(const SceneBuild&) = delete;
+    SceneBuild& operator=(const SceneBuild&) = delete;
+
+    SceneStaging::Status step(StagingBudget& budget);
+    float progress() const;  // 0..1
+    const std::string& error() const;
+    StagedScene& result();   // Ready: the objects, and the scene name the file gives
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 // The library the running program loads from (set by the runner; null in bare tests).

@@ -43,6 +43,11 @@ public:
 
     static GLBackend* current();
 
+    // Uploads an asset now, ahead of its first draw (a background scene load readies what the
+    // next scene shows, a few a frame, so its first frame does not upload them all at once).
+    void prepare(const Texture& texture) { gpuTexture(&texture); }
+    void prepare(const Mesh& mesh) { gpuMesh(mesh); }
+
     struct Program {
         GLuint id = 0;
         GLint model = -1, viewProj = -1, normalMat = -1, color = -1, tint = -1, mainTex = -1, hasTex = -1;

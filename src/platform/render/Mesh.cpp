@@ -335,14 +335,26 @@ MeshRef meshAsset(std::string_view nameOrPath, std::string& error) {
         error = "mesh \"" + std::string(nameOrPath) + "\" is neither a primitive (" + list + ") nor an .obj path";
         return nullptr;
     }
+    auto m = readMeshAsset(nameOrPath, error);
+    if (!m) return nullptr;
+    assetCache().emplace(std::string(nameOrPath), m);
+    return m;
+}
+
+std::shared_ptr<Mesh> readMeshAsset(std::string_view path, std::string& error) {
     std::string text;
-    auto where = locateAsset(nameOrPath, error);
+    auto where = locateAsset(path, error);
     if (!where || !readAsset(*where, text, error)) return nullptr;
     auto m = parseObj(text, where->file.filename().string(), error);
     if (!m) return nullptr;
-    m->name = std::string(nameOrPath);
-    assetCache().emplace(std::string(nameOrPath), m);
+    m->name = std::string(path);
     return m;
+}
+
+bool isMeshAssetCached(std::string_view path) { return assetCache().find(path) != assetCache().end(); }
+
+void adoptMeshAsset(MeshRef mesh) {
+    if (mesh && !mesh->name.empty()) assetCache().emplace(mesh->name, std::move(mesh));
 }
 
 bool FieldTraits<MeshRef>::fromJson(MeshRef& v, const Json& j, LoadContext&, std::string& e) {

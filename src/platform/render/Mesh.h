@@ -52,6 +52,11 @@ std::shared_ptr<Mesh> loadObjFile(const std::filesystem::path& file, std::string
 
 // A primitive name, or an OBJ path relative to the content folder (loaded once, shared).
 MeshRef meshAsset(std::string_view nameOrPath, std::string& error);
+// The pieces of meshAsset for loads off the main thread: reading an OBJ of the content folder
+// without the cache (any thread), and the cache (main thread; adopted unless already held).
+std::shared_ptr<Mesh> readMeshAsset(std::string_view contentPath, std::string& error);
+bool isMeshAssetCached(std::string_view contentPath);
+void adoptMeshAsset(MeshRef mesh);
 
 template <>
 struct FieldTraits<MeshRef> {

@@ -5,10 +5,12 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/RenderPreload.h"
 
 namespace kz {
 
 void registerRenderTypes() {
+    registerRenderPreloads();
     registry().add<Camera>("Camera");
     registry().add<Light>("Light");
     registry().add<MeshRenderer>("MeshRenderer");

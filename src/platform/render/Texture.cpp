@@ -79,8 +79,7 @@ std::shared_ptr<Texture> Texture::loadFile(const std::filesystem::path& file, st
     return decode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, file.filename().string(), error);
 }
 
-TextureRef textureAsset(std::string_view path, std::string& error) {
-    if (auto it = cache().find(path); it != cache().end()) return it->second;
+TextureRef readTextureAsset(std::string_view path, std::string& error) {
     std::string bytes;
     auto where = locateAsset(path, error);
     if (!where || !readAsset(*where, bytes, error)) return nullptr;
@@ -88,6 +87,19 @@ TextureRef textureAsset(std::string_view path, std::string& error) {
                              where->file.filename().string(), error);
     if (!t) return nullptr;
     t->path_ = std::string(path);
+    return t;
+}
+
+bool isTextureAssetCached(std::string_view path) { return cache().find(path) != cache().end(); }
+
+void adoptTextureAsset(TextureRef texture) {
+    if (texture && !texture->assetPath().empty()) cache().emplace(texture->assetPath(), std::move(texture));
+}
+
+TextureRef textureAsset(std::string_view path, std::string& error) {
+    if (auto it = cache().find(path); it != cache().end()) return it->second;
+    auto t = readTextureAsset(path, error);
+    if (!t) return nullptr;
     cache().emplace(std::string(path), t);
     return t;
 }

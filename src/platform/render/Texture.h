@@ -42,7 +42,7 @@ public:
     TextureWrap wrap = TextureWrap::Repeat;
 
 private:
-    friend std::shared_ptr<Texture> textureAsset(std::string_view, std::string&);
+    friend std::shared_ptr<Texture> readTextureAsset(std::string_view, std::string&);
     std::string name_, path_;
     int width_ = 0, height_ = 0;
     std::vector<std::uint8_t> pixels_;
@@ -52,6 +52,12 @@ using TextureRef = std::shared_ptr<Texture>;
 
 // A texture from the content folder by relative path, loaded once and shared.
 TextureRef textureAsset(std::string_view contentPath, std::string& error);
+// The pieces of textureAsset, for loads that decode off the main thread: reading and decoding
+// a content texture without the cache (any thread), and the cache itself (main thread; a
+// texture is adopted only when the cache does not hold its path yet).
+TextureRef readTextureAsset(std::string_view contentPath, std::string& error);
+bool isTextureAssetCached(std::string_view contentPath);
+void adoptTextureAsset(TextureRef texture);
 
 // Writes RGBA8 pixels (rows bottom-up, as GL reads them) to a PNG file.
 bool writePng(const std::filesystem::path& file, int width, int height, std::span<const std::uint8_t> rgbaBottomUp,

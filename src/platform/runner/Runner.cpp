@@ -150,6 +150,10 @@ int runProgram(int argc, char** argv, const GameHooks& hooks) {
         trace.write("sceneLoaded", Json{{"scene", name}});
     };
 
+    // A windowed run builds background loads within a share of each frame, so a loading screen
+    // stays smooth; a headless one does a fixed share a frame and runs the same every time.
+    if (!opts.headless) engine.scenes().setBackgroundBudget(std::chrono::milliseconds(6));
+
     if (!engine.scenes().loadNow(scene)) return runError(2, "the scene \"" + scene + "\" could not be loaded");
 
     // The loop: a headless run steps a fixed frame time as fast as it can; a windowed run

@@ -4,10 +4,19 @@
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/data/ContentDir.h"
+#include "platform/data/ContentStaging.h"
 #include "platform/data/SceneFiles.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioPreload.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/RenderPreload.h"
+#include "platform/render/Texture.h"
 #include "support/GameFixture.h"
 
+#include <algorithm>
 #include <fstream>
+#include <set>
+#include <thread>
 
 using namespace kz;
 using kz::test::TempDir;
@@ -65,6 +74,17 @@ protected:
     std::string loadError(const std::string& scene) {
         log::Capture logged;
         EXPECT_FALSE(engine.scenes().loadNow(scene));
+        for (const auto& l : logged.lines())
+            if (l.level == LogLevel::Error) return l.text;
+        return {};
+    }
+    // The same load in the background: it must fail as the direct one does, with nothing run.
+    std::string backgroundLoadError(const std::string& scene) {
+        log::Capture logged;
+        auto load = engine.scenes().loadSceneAsync(scene);
+        for (int i = 0; i < 100 && !load->isDone(); ++i) engine.frame(1.0 / 60);
+        EXPECT_TRUE(load->isDone() && load->failed());
+        EXPECT_LT(load->progress(), 1.f);
         for (const auto& l : logged.lines())
             if (l.level == LogLevel::Error) return l.text;
         return {};
@@ -140,6 +160,11 @@ TEST_P(SceneFileErrors, FailWholeWithFileLineAndFieldAndKeepThePreviousScene) {
     EXPECT_NE(engine.world().find("Keeper"), nullptr);
     EXPECT_EQ(engine.world().objects().size(), before) << "nothing of the bad file is left";
     EXPECT_EQ(Probe::lives, livesBefore) << "no callback ran for the bad file";
+
+    EXPECT_EQ(backgroundLoadError("Bad"), error) << "a background load reports what a direct one does";
+    EXPECT_EQ(engine.scenes().activeSceneName(), "Good");
+    EXPECT_EQ(engine.world().objects().size(), before);
+    EXPECT_EQ(Probe::lives, livesBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -204,6 +229,8 @@ TEST_F(SceneFiles, MissingSceneAndBadNamesAreRefused) {
     EXPECT_FALSE(library.exists("/etc/passwd"));
     write("scenes/Other.json", R"({"scene": "Different", "objects": []})");
     EXPECT_NE(loadError("Other").find("names the scene \"Different\""), std::string::npos);
+    for (const char* scene : {"Nowhere", "../scenes/Good", "Other"})
+        EXPECT_EQ(backgroundLoadError(scene), loadError(scene)) << scene;
 }
 
 TEST_F(SceneFiles, TemplatesLoadOnceStayDormantAndCopyAsClones) {
@@ -288,4 +315,150 @@ TEST(ContentPaths, StayInsideTheContentFolder) {
         EXPECT_FALSE(contentPath(bad, error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;
     }
+}
+
+// ---------------------------------------------------------------- background loads
+
+namespace {
+
+struct AssetProbe : Component {
+    TextureRef picture;
+    MeshRef model;
+    AudioClipRef sound;
+    Ref<GameObject> spawn;
+    static void reflect(TypeBuilder<AssetProbe>& t) {
+        t.field("picture", &AssetProbe::picture)
+            .field("model", &AssetProbe::model)
+            .field("sound", &AssetProbe::sound)
+            .field("spawn", &AssetProbe::spawn);
+    }
+};
+
+class BackgroundLoad : public SceneFiles {
+protected:
+    BackgroundLoad() {
+        registry().add<AssetProbe>("AssetProbe");
+        registerRenderPreloads();
+        registerAudioPreloads();
+        // Assets come from the game's content folder; scenes and templates from the test's.
+        write("templates/Ship.json", R"({"template": "Ship", "object": {"name": "Ship",
+            "components": [{"type": "AssetProbe", "fields": {"model": "meshes/enemy2.obj", "sound": "sounds/hit.wav"}}],
+            "children": [{"name": "Gun", "components": [{"type": "Probe", "fields": {"count": 4}}]}]}})");
+        write("templates/Shot.json", R"({"template": "Shot", "object": {"name": "Shot",
+            "components": [{"type": "AssetProbe", "fields": {"picture": "textures/fx_spark.png"}}]}})");
+        std::string objects;
+        for (int i = 0; i < 8; ++i)
+            objects += "{\"name\": \"R" + std::to_string(i) + "\", \"components\": [{\"type\": \"Probe\", \"fields\": "
+                       "{\"count\": " + std::to_string(i) + ", \"target\": \"#ship\"}}]},\n";
+        write("scenes/Big.json", "{\"scene\": \"Big\", \"objects\": [" + objects + R"(
+            {"id": "ship", "template": "Ship", "position": [1, 2, 3]},
+            {"name": "Sky", "components": [{"type": "AssetProbe", "fields": {
+                "picture": "textures/moon.png", "model": "meshes/enemy1.obj", "spawn": "@Shot"}}]}]})");
+        write("scenes/Good.json", R"({"scene": "Good", "objects": [{"name": "Keeper", "components": [{"type": "Probe"}]}]})");
+    }
+
+    // What a loaded scene holds, to compare two loads.
+    std::vector<std::string> describe() {
+        std::vector<std::string> out;
+        for (GameObject* g : engine.world().objects()) {
+            std::string line = g->path();
+            if (auto* p = g->getComponent<Probe>()) line += fmt::format(" count={} target={}", p->count, p->target ? p->target->path() : "-");
+            if (auto* a = g->getComponent<AssetProbe>())
+                line += fmt::format(" picture={} model={} sound={} spawn={}", a->picture ? a->picture->assetPath() : "-",
+                                    a->model ? a->model->name : "-", a->sound ? a->sound->assetPath() : "-",
+                                    a->spawn ? a->spawn->name() : "-");
+            out.push_back(line);
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(BackgroundLoad, ReadsAndDecodesEverythingTheSceneNamesBeforeBuildingAnything) {
+    ContentStaging staging(library, "Big", engine.world());
+    StagingBudget one;
+    one.units = 1;
+    EXPECT_EQ(staging.step(one), SceneStaging::Status::Working);  // read ahead: the files and what they name
+    one.units = 1;
+    EXPECT_EQ(staging.step(one), SceneStaging::Status::Working);  // decoded: into the caches
+    EXPECT_EQ(staging.counts().templates, 2);
+    EXPECT_EQ(staging.counts().assets, 5);
+    EXPECT_EQ(staging.counts().decoded, 5);
+    EXPECT_TRUE(isTextureAssetCached("textures/moon.png") && isTextureAssetCached("textures/fx_spark.png"));
+    EXPECT_TRUE(isMeshAssetCached("meshes/enemy1.obj") && isMeshAssetCached("meshes/enemy2.obj"));
+    EXPECT_TRUE(isAudioClipAssetCached("sounds/hit.wav"));
+    EXPECT_TRUE(library.loadedTemplateNames(engine.world()).empty()) << "no object is built yet";
+    EXPECT_GT(staging.progress(), 0.5f);
+    StagingBudget all;
+    all.units = 1000;
+    EXPECT_EQ(staging.step(all), SceneStaging::Status::Ready);
+    EXPECT_FLOAT_EQ(staging.progress(), 1.f);
+    EXPECT_EQ(staging.result().name, "Big");
+    EXPECT_EQ(staging.result().objects.size(), 11u);  // eight roots, the ship with its gun, the sky
+    EXPECT_EQ(Probe::lives, 0) << "a staged scene is not alive";
+}
+
+TEST_F(BackgroundLoad, BuildsWhatADirectLoadBuildsInVisibleStepsAndHoldsUntilAllowed) {
+    ASSERT_TRUE(engine.scenes().loadNow("Big"));
+    const std::vector<std::string> direct = describe();
+    const int livesDirect = Probe::lives;
+    ASSERT_TRUE(engine.scenes().loadNow("Good"));
+    engine.frame(1.0 / 60);
+
+    // Twice: without a frame budget a background load takes the same frames every time.
+    std::vector<std::vector<float>> runs;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        Probe::lives = 0;
+        auto load = engine.scenes().loadSceneAsync("Big");
+        load->allowSceneActivation = false;
+        std::vector<float> seen;
+        for (int f = 0; f < 200 && load->progress() < 0.9f; ++f) {
+            engine.frame(1.0 / 60);
+            seen.push_back(load->progress());
+            EXPECT_EQ(engine.scenes().activeSceneName(), "Good");
+        }
+        ASSERT_FLOAT_EQ(load->progress(), 0.9f);
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+        EXPECT_GE(std::set<float>(seen.begin(), seen.end()).size(), 5u) << "the bar moves in steps a player can see";
+        EXPECT_EQ(Probe::lives, 0) << "nothing runs before activation";
+        for (int f = 0; f < 5; ++f) engine.frame(1.0 / 60);
+        EXPECT_FALSE(load->isDone());
+        EXPECT_NE(engine.world().find("Keeper"), nullptr);
+
+        load->allowSceneActivation = true;
+        engine.frame(1.0 / 60);
+        ASSERT_TRUE(load->isDone());
+        EXPECT_FALSE(load->failed());
+        EXPECT_FLOAT_EQ(load->progress(), 1.f);
+        EXPECT_EQ(describe(), direct);
+        EXPECT_EQ(Probe::lives, livesDirect);
+        runs.push_back(seen);
+        ASSERT_TRUE(engine.scenes().loadNow("Good"));
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+}
+
+TEST_F(BackgroundLoad, WithAFrameBudgetItFinishesAndALoadDroppedMidWayLeavesNothingBehind) {
+    ASSERT_TRUE(engine.scenes().loadNow("Good"));
+    engine.scenes().setBackgroundBudget(std::chrono::milliseconds(2));
+    auto load = engine.scenes().loadSceneAsync("Big");
+    for (int f = 0; f < 2000 && !load->isDone(); ++f) {
+        engine.frame(1.0 / 60);
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    ASSERT_TRUE(load->isDone());
+    EXPECT_FALSE(load->failed());
+    EXPECT_EQ(engine.scenes().activeSceneName(), "Big");
+    EXPECT_NE(engine.world().find("Ship/Gun"), nullptr);
+
+    // An engine that goes away during a load stops its workers and frees what they made.
+    {
+        Engine other;
+        other.scenes().setSource(&library);
+        auto dropped = other.scenes().loadSceneAsync("Big");
+        other.frame(1.0 / 60);
+    }
+    SUCCEED();
 }
