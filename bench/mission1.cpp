@@ -5,19 +5,11 @@
 // Earth, explode and count against the rating all the time, as in play. The Earth is made to
 // hold out (its health raised) so the mission runs on; the ship idles at its start. The same
 // scene with the spawner stopped is measured first, so the share of the enemies can be read off.
+#include "GameSession.h"
 #include "Harness.h"
 
-#include "GameSetUp.h"
 #include "GameTypes.h"
-#include "combat/EnemyManager.h"
-#include "combat/PlayerHealth.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
-#include "platform/data/ContentDir.h"
-#include "platform/data/SceneFiles.h"
-#include "platform/input/Input.h"
-#include "platform/store/StoreSystem.h"
 
 #include <sched.h>
 #include <unistd.h>
@@ -32,85 +24,8 @@
 
 namespace {
 
-constexpr double kDt = 1.0 / 60.0;
 constexpr int kTimed = 3000;
 constexpr int kChunks = 10;
-
-// One headless game on the real content, as the program sets it up.
-class Game {
-public:
-    explicit Game(const std::filesystem::path& dataDir)
-        : store((std::filesystem::create_directories(dataDir), dataDir / "settings.db")), storeSystem(store) {
-        kz::Random::shared().setSeed(1);
-        kz::Input::reset();
-        std::string error;
-        if (!library.loadLayerNames(error)) kzbench::fail(error);
-        if (!kz::Input::loadBindings(kz::contentDir() / "input.json", error)) kzbench::fail(error);
-        kz::setContent(&library);
-        engine.scenes().setSource(&library);
-        engine.addSystem(&input);
-        kz::RunOptions options;
-        options.headless = true;
-        if (!kz::setUpGame(engine, options, systems, error)) kzbench::fail(error);
-        for (auto& s : systems) engine.addSystem(s.get());
-        engine.addSystem(&storeSystem);
-    }
-    ~Game() {
-        engine.world().destroyAll();
-        for (auto& s : systems) engine.removeSystem(s.get());
-        engine.removeSystem(&storeSystem);
-        kz::setContent(nullptr);
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.frame(kDt);
-    }
-    int liveEnemies() {
-        int n = 0;
-        for (kz::GameObject* g : engine.world().findAllWithTag("Enemy")) n += !g->destroying();
-        return n;
-    }
-
-    kz::SettingsStore store;
-    kz::StoreSystem storeSystem;
-    kz::ContentLibrary library{kz::contentDir()};
-    kz::InputSystem input;
-    std::vector<std::unique_ptr<kz::EngineSystem>> systems;
-    kz::Engine engine;
-};
-
-constexpr double kFlightSeconds = 13.8;  // about (800 - 100 - the enemies' radius) / 50
-
-// Mission 1 past its briefing, its spawner set to keep about n enemies in flight (n = 0: no
-// spawning at all), run until the count has settled.
-kz::EnemyManager& start(Game& game, int n) {
-    if (!game.engine.scenes().loadNow("Mission1")) kzbench::fail("Mission1 did not load");
-    game.frames(10 * 60 + 6);  // the briefing
-    kz::World& w = game.engine.world();
-    auto* spawner = w.findObjectOfType<kz::EnemyManager>();
-    if (!spawner) kzbench::fail("Mission1 has no EnemyManager");
-    if (kz::GameObject* earth = w.findWithTag("Dunya"))
-        if (auto* h = earth->getComponent<kz::PlayerHealth>()) h->currentHealth = 1e9f;
-    spawner->cancelInvoke("Spawn");
-    if (n > 0) {
-        // Ticks come on whole frames: each chain ticks every k frames, and one chain gives at
-        // most one enemy a frame, so the rate is chains / (k frames). Pick the pair nearest to
-        // n enemies in flight.
-        int chains = 1, k = 1;
-        double bestError = 1e300;
-        for (int c = 1; c <= 12; ++c) {
-            const int frames = std::max(1, static_cast<int>(std::lround(c * kFlightSeconds / (n * kDt))));
-            const double error = std::abs(c / (frames * kDt) * kFlightSeconds - n);
-            if (error < bestError - 1e-9) bestError = error, chains = c, k = frames;
-        }
-        spawner->spawnTime = static_cast<float>((k - 0.5) * kDt);  // due between frames k-1 and k
-        for (int c = 0; c < chains; ++c) {
-            spawner->StartSpawn();
-            game.frames(1);  // the chains a frame apart
-        }
-    }
-    game.frames(static_cast<int>((kFlightSeconds + 3) * 60));
-    return *spawner;
-}
 
 }  // namespace
 
@@ -134,8 +49,8 @@ int main(int argc, char** argv) {
     for (int n : {0, 50, 200, 1000}) {
         std::string folder = "n";
         folder += std::to_string(n);  // (not "n" + ...: GCC 12 warns falsely on that form)
-        Game game(tmp / folder);
-        start(game, n);
+        kzbench::GameSession game(tmp / folder, false);
+        kzbench::startMission1(game, n);
         const int perChunk = kTimed / chunks;
         std::vector<double> times;
         long long alive = 0;

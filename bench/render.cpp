@@ -10,6 +10,7 @@
 // Mesa's software rasteriser takes LP_NUM_THREADS threads: 2 unless the environment says otherwise.
 //
 //   bench_render [repetitions = 5] [quality level = the game's default, 2]
+#include "DrawCounter.h"
 #include "Harness.h"
 
 #include "platform/core/Engine.h"
@@ -37,27 +38,6 @@ namespace {
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kMeshes = 2000;
 constexpr int kFramesPerRep = 30;
-
-// Draw calls, counted by standing in front of GL's own entry points.
-long long drawCalls = 0;
-PFNGLDRAWELEMENTSPROC realDrawElements = nullptr;
-PFNGLDRAWARRAYSPROC realDrawArrays = nullptr;
-void countedDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
-    ++drawCalls;
-    realDrawElements(mode, count, type, indices);
-}
-void countedDrawArrays(GLenum mode, GLint first, GLsizei count) {
-    ++drawCalls;
-    realDrawArrays(mode, first, count);
-}
-bool countDrawCalls() {
-    realDrawElements = reinterpret_cast<PFNGLDRAWELEMENTSPROC>(SDL_GL_GetProcAddress("glDrawElements"));
-    realDrawArrays = reinterpret_cast<PFNGLDRAWARRAYSPROC>(SDL_GL_GetProcAddress("glDrawArrays"));
-    if (!realDrawElements || !realDrawArrays) return false;
-    epoxy_glDrawElements = countedDrawElements;
-    epoxy_glDrawArrays = countedDrawArrays;
-    return true;
-}
 
 kz::MaterialRef lit(kz::Color c, float gloss) {
     auto m = std::make_shared<kz::Material>("lit");
@@ -141,7 +121,7 @@ int main(int argc, char** argv) {
     // No pacing: the window's frame-rate cap would hide the frame's cost.
     engine.time().targetFrameRate = 1000000;
     SDL_Window* sdlWindow = SDL_GL_GetCurrentWindow();
-    if (!countDrawCalls() || !sdlWindow) kzbench::fail("cannot reach the GL context");
+    if (!kzbench::DrawCounter::install() || !sdlWindow) kzbench::fail("cannot reach the GL context");
     const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     std::vector<kz::GameObject*> meshes = buildScene(engine.world());
 
@@ -175,11 +155,13 @@ int main(int argc, char** argv) {
         for (int i = 0; i < kMeshes; ++i) meshes[i]->setActive(count == kMeshes || i % 4 == 0);
         for (int f = 0; f < 10; ++f) engine.frame(1.0 / 60);  // warm up: uploads, shader variants
         bareFrames();
-        drawCalls = 0;
+        kzbench::DrawCounter::reset();
         auto med = kzbench::interleaved(reps, engineFrames, bareFrames);
         const double full = med[0] * 1e3 / kFramesPerRep, bare = med[1] * 1e3 / kFramesPerRep;
-        const double calls = static_cast<double>(drawCalls) / (static_cast<double>(reps) * kFramesPerRep);
-        if (calls < count) kzbench::fail("fewer draw calls than visible meshes");
+        const double frames = static_cast<double>(reps) * kFramesPerRep;
+        const double calls = static_cast<double>(kzbench::DrawCounter::calls()) / frames;
+        const double drawn = static_cast<double>(kzbench::DrawCounter::instances()) / frames;
+        if (drawn < count) kzbench::fail("fewer meshes drawn than visible meshes");
         std::printf("render_%d_meshes: engine frame %.2f ms (%.1f fps), bare clear-and-swap frame %.2f ms (%.1f fps), "
                     "ratio %.2fx; %.0f draw calls per frame; the meshes take %.2f ms (%.1f us each)\n",
                     count, full, 1e3 / full, bare, 1e3 / bare, full / bare, calls, std::max(0.0, full - empty),

@@ -152,9 +152,8 @@ void EnemyMarkers::draw(const Marker& m, float scale) {
         return;
     }
     const Vec2 dir{m.direction.x, -m.direction.y};
-    const float len = 20 * scale;
-    Color c = colour;
-    if (m.hidden) c.a *= 0.7f;
+    const float len = 24 * scale;
+    const Color& c = colour;
     hud::arrow(at, dir, len, c);
     // A hidden enemy's arrow is hollow at its base: a bar across it tells it from one off screen.
     if (m.hidden) hud::line(at - dir * (len * 1.45f) + Vec2(-dir.y, dir.x) * (len * 0.5f),

@@ -132,7 +132,8 @@ void PlayerFlightControl::showSpeed() {
     auto* label = hız_text->getComponent<TextLabel>();
     if (!label) return;
     const float kmh = speed * 2 * 100;
-    formatNumberTo(readout_, kmh, "#");
+    // "0", not "#": a ship standing still reads "0 km/h", not a bare " km/h".
+    formatNumberTo(readout_, kmh, "0");
     readout_ += " km/h";
     if (readout_ == "10000 km/h") {
         formatNumberTo(readout_, kmh);

@@ -49,6 +49,10 @@ void CommanderSpeaker::activateSpeechBox() {
 
 void CommanderSpeaker::type(std::string_view key) {
     if (TextTyper* typer = textTyper.get()) {
+        // A speech still being typed when the next one starts would go on appending its letters
+        // to the cleared bubble, mixing the two texts: where frames come slowly a speech takes
+        // longer than its slot. The new speech replaces it.
+        typer->stopAllRoutines();
         if (RichText* label = typer->text.get()) label->text.clear();
         typer->text_code = LocalizationManager::instance.GetText(key);
         typer->startRoutine(typer->TypeText());

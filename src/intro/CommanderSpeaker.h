@@ -7,6 +7,8 @@
 // the commander's head as the main camera sees it.
 //
 // `voice`, when set, speaks each speech as it is typed (the same line names as the text keys).
+// A speech that is still being typed when the next one begins is cut off: the bubble shows the
+// new speech alone.
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Ref.h"

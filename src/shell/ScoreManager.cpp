@@ -1,9 +1,9 @@
 #include "shell/ScoreManager.h"
 
+#include "localization/LocalizationManager.h"
 #include "platform/ui/Text.h"
 
 #include <charconv>
-#include <cstring>
 
 namespace kz {
 
@@ -14,15 +14,20 @@ void ScoreManager::onCreate() {
     score = 0;
 }
 
+void ScoreManager::beforeFirstFrame() {
+    if (!LocalizationManager::instance) return;
+    const std::string word = LocalizationManager::instance.GetText("score_label");
+    if (word != "Undefined") prefix_ = word + ": ";
+}
+
 void ScoreManager::eachFrame() {
     Text* label = text.get();
     if (!label) return;
     // Written into the label's own string, which keeps its room: no allocation per frame.
-    static constexpr char kPrefix[] = "Score: ";
-    char buf[sizeof(kPrefix) + 12];
-    std::memcpy(buf, kPrefix, sizeof(kPrefix) - 1);
-    char* end = std::to_chars(buf + sizeof(kPrefix) - 1, buf + sizeof(buf), score).ptr;
-    label->text.assign(buf, end);
+    char digits[12];
+    char* end = std::to_chars(digits, digits + sizeof(digits), score).ptr;
+    label->text.assign(prefix_);
+    label->text.append(digits, end);
 }
 
 void ScoreManager::reflect(TypeBuilder<ScoreManager>& t) {

@@ -31,6 +31,13 @@ const MeshCase kMeshes[] = {
     {"uranus", 1.9f, 2.1f}, {"tower", 15, 40},    {"absorber", 25, 50},  {"portal", 15, 35},
     {"helicopter", 8, 16}, {"helicopter_rotor", 8, 16}, {"helicopter_tail_rotor", 1, 4},
     {"rocket", 30, 60},    {"launch_pad", 25, 60},
+    {"ground", 5000, 7000}, {"apron", 150, 250},   {"road", 900, 1100},   {"helipad", 15, 25},
+    {"hangar", 30, 50},    {"hangar_door", 10, 20}, {"assembly_building", 80, 120}, {"assembly_door", 50, 70},
+    {"office", 30, 50},    {"control_tower", 30, 45}, {"control_tower_cab", 7, 12}, {"fuel_tank", 10, 18},
+    {"jeep", 3.5f, 5},     {"jeep_wheel", 0.7f, 1}, {"jet", 12, 18},       {"siren", 3, 4.5f},
+    {"siren_lamp", 0.3f, 0.6f}, {"figure_torso", 0.5f, 0.8f}, {"figure_head", 0.25f, 0.4f},
+    {"figure_cap", 0.25f, 0.4f}, {"figure_helmet", 0.25f, 0.4f}, {"figure_arm", 0.6f, 0.85f},
+    {"figure_leg", 0.8f, 1}, {"robot", 1, 1.5f},   {"robot_eye", 0.2f, 0.3f}, {"tree", 8, 14},
 };
 
 ObjMesh load(const std::string& name) {

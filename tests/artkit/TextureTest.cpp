@@ -14,7 +14,7 @@ namespace {
 
 using artkit_test::contentDir;
 
-enum class Kind { Map, Earth, Clouds, Sky, Hud, Slice, Additive, Smoke };
+enum class Kind { Map, Earth, Clouds, Sky, Hud, Slice, Additive, Smoke, Tile };
 
 struct TextureCase {
     const char* name;
@@ -40,6 +40,10 @@ const TextureCase kTextures[] = {
     {"fx_explosion", 256, 256, 4, Kind::Additive},
     {"fx_flame", 128, 256, 4, Kind::Additive}, {"fx_glow", 64, 64, 4, Kind::Additive},
     {"fx_spark", 64, 64, 4, Kind::Additive},   {"fx_smoke", 128, 128, 4, Kind::Smoke},
+    {"fx_cloud", 256, 256, 4, Kind::Smoke},    {"ground_grass", 512, 512, 3, Kind::Tile},
+    {"ground_concrete", 512, 512, 3, Kind::Tile}, {"road_asphalt", 256, 256, 3, Kind::Tile},
+    {"wall_windows", 512, 512, 3, Kind::Tile}, {"wall_panels", 512, 512, 3, Kind::Tile},
+    {"ui_speech_bubble", 512, 256, 4, Kind::Hud}, {"decal_helipad", 512, 512, 4, Kind::Hud},
 };
 
 struct Picture {
@@ -69,6 +73,17 @@ void expectSeamless(const Picture& p, const char* name) {
             inner += std::fabs(p.at(0, y, c) - p.at(1, y, c)) + std::fabs(p.at(p.w - 2, y, c) - p.at(p.w - 1, y, c));
         }
     EXPECT_LE(seam, inner + p.h * 4 * (1.5 / 255)) << name << ": the map does not wrap round";
+}
+
+// The same across the top/bottom edge (surfaces that tile in both directions).
+void expectSeamlessVertically(const Picture& p, const char* name) {
+    double seam = 0, inner = 0;
+    for (int x = 0; x < p.w; ++x)
+        for (int c = 0; c < 3; ++c) {
+            seam += std::fabs(p.at(x, 0, c) - p.at(x, p.h - 1, c));
+            inner += std::fabs(p.at(x, 0, c) - p.at(x, 1, c)) + std::fabs(p.at(x, p.h - 2, c) - p.at(x, p.h - 1, c));
+        }
+    EXPECT_LE(seam, inner + p.w * 3 * (1.5 / 255)) << name << ": the surface does not tile top to bottom";
 }
 
 class CommittedTexture : public testing::TestWithParam<TextureCase> {};
@@ -120,6 +135,11 @@ TEST_P(CommittedTexture, LoadsWithItsSizeAndLook) {
             }
             break;
         }
+        case Kind::Tile:
+            expectSeamless(p, c.name);
+            expectSeamlessVertically(p, c.name);
+            EXPECT_GT(maxLuma - minLuma, 0.05f) << c.name << ": a flat picture";
+            break;
         case Kind::Map:
             expectSeamless(p, c.name);
             EXPECT_GT(maxLuma - minLuma, 0.1f) << c.name << ": a flat picture";

@@ -43,7 +43,7 @@ TEST_F(FlightControlTest, TheThrottleSetsTheSpeedAndItsFeedback) {
         {100, "10000 km/h\nMax", kFlamePerSpeed * 50, 3, 0.02f},  // flames at 0.0888896
         {50, "5000 km/h", kFlamePerSpeed * 25, 1.5f, 0.01f},
         {10, "1000 km/h", kFlamePerSpeed * 5, 1.5f, 0.002f},  // pitch 0.3 < 1: left as it was
-        {0, " km/h", kFlamePerSpeed * 5, 0, 0},               // flames keep their last scale
+        {0, "0 km/h", kFlamePerSpeed * 5, 0, 0},              // standing still reads 0; flames keep their last scale
         {1, "100 km/h", kFlamePerSpeed * 0.5f, 0, 0.0002f},
     };
     frames(1);

@@ -26,6 +26,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/UiLayout.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "support/GameFixture.h"

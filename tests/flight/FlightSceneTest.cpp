@@ -30,8 +30,8 @@ const Json* component(const Json& dump, const std::string& path, const std::stri
 }
 
 // The throttle-up button's centre on the headless 1280 × 720 screen: the HUD's 1920 × 1080
-// layout at a scale of 2/3, the button 130 units left of the right edge, 300 above the middle.
-constexpr float kThrottleUpX = (1920 - 130) * 2.f / 3, kThrottleUpY = (540 + 300) * 2.f / 3;
+// layout at a scale of 2/3, the button 130 units left of the right edge, 270 above the middle.
+constexpr float kThrottleUpX = (1920 - 130) * 2.f / 3, kThrottleUpY = (540 + 270) * 2.f / 3;
 
 }  // namespace
 
@@ -206,4 +206,35 @@ TEST(FlightScene, TheWindowShowsTheShipFromBehindWithFlamesAndHud) {
         }
     ASSERT_GT(green, 40) << "the horizon is drawn";
     EXPECT_GT(bottom - top, 12) << "turned with the ship's roll";
+}
+
+// The artificial horizon is a bar inside a round gauge: at every bank it turns about its own
+// centre, the gauge's, and stays inside the gauge's face.
+TEST(FlightScene, TheHorizonTurnsAboutItsCentreInsideItsGauge) {
+    test::Game game;
+    registerFlightTypes();
+    registerPackageTypes();
+    ASSERT_TRUE(game.load("FlightTest"));
+    game.frames(2);
+    GameObject* gauge = game.find("GemiCanvas/HorizonGauge");
+    GameObject* bar = game.find("GemiCanvas/HorizonGauge/hizalayıcı");
+    ASSERT_TRUE(gauge && bar);
+    const UiRect face = *screenRectOf(*gauge);
+    const Vec2 centre = face.center();
+    const float radius = face.w * 0.5f * 0.71f;  // the inside of the gauge's rim
+    for (float roll : {0.f, 30.f, 90.f, 135.f, 200.f, 300.f, 359.f}) {
+        bar->transform().setRotation(quatFromEuler({0, 0, roll}));
+        const auto corners = screenCornersOf(*bar);
+        ASSERT_TRUE(corners);
+        Vec2 middle{0, 0};
+        for (const Vec2& c : *corners) {
+            EXPECT_LT(glm::length(c - centre), radius) << "roll " << roll << ": a corner leaves the gauge";
+            middle += c * 0.25f;
+        }
+        EXPECT_NEAR(middle.x, centre.x, 0.01f) << "roll " << roll;
+        EXPECT_NEAR(middle.y, centre.y, 0.01f) << "roll " << roll;
+        const Vec2 along = (*corners)[1] - (*corners)[0];
+        const float shown = glm::degrees(std::atan2(along.y, along.x));
+        EXPECT_NEAR(std::remainder(shown - roll, 360.f), 0, 0.1f) << "roll " << roll << ": the bar shows the bank";
+    }
 }

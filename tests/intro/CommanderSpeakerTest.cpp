@@ -141,5 +141,16 @@ TEST_P(Briefing, KeepsTheBubbleBesideTheHeadOnScreen) {
     }
 }
 
+TEST_P(Briefing, ASlowFrameRateNeverMixesTwoSpeeches) {
+    // At 10 frames a second each letter takes 0.15 s, so "speech1" is still being typed when
+    // "speech2" begins 13.5 s after it.
+    for (int i = 0; i < 215; ++i) game.engine.frame(0.1);  // 21.5 s
+    const std::string second = text("speech2");
+    ASSERT_FALSE(typed().empty());
+    EXPECT_EQ(second.compare(0, typed().size(), typed()), 0) << "only the second speech: " << typed();
+    for (int i = 0; i < 200; ++i) game.engine.frame(0.1);
+    EXPECT_EQ(typed().rfind(text("speech3").substr(0, 10), 0), 0u) << typed();
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, Briefing, ::testing::Values("en", "tr"),
                          [](const auto& info) { return std::string(info.param); });

@@ -11,9 +11,11 @@
 #include "combat/TargetCues.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/UiLayout.h"
 #include "shell/ScoreManager.h"
 #include "support/CaseName.h"
+#include "support/RunGame.h"
 
 #include <functional>
 
@@ -256,3 +258,35 @@ INSTANTIATE_TEST_SUITE_P(Mission1, ScoreAtTheEnd,
                          ::testing::Values(EndCase{"victory", true, "BolumBasarili"},
                                            EndCase{"the Earth lost", false, "GameOverPanel"}),
                          [](const auto& info) { return kz::test::caseName(info.param.name, info.index); });
+
+TEST(Mission1HudWindow, ShowsABracketOnTheEnemyInSightAndArrowsForTheOthers) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    kz::test::TempDir dir;
+    const auto shot = dir.path() / "targeting.png";
+    // The test bed: Mission 1's ship facing the Earth, an enemy ahead and to the right, one far
+    // off to the right and one behind the Earth (content/scenes/TargetingTest.json).
+    const auto run = kz::test::runGame(dir,
+                                       {"--scene", "TargetingTest", "--set-int", "hasLearned=1", "--seconds", "1.7",
+                                        "--dt", "0.0166667", "--screenshot", shot.string(), "--at", "1.5"},
+                                       /*headless=*/false);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    std::string error;
+    auto png = Texture::loadFile(shot, error);
+    ASSERT_TRUE(png) << error;
+    const int w = png->width(), h = png->height();
+    // The markers' orange, counted in a part of the picture given in percent of the width and
+    // of the height from the bottom (pixel rows are bottom-up).
+    auto orange = [&](int x0, int x1, int y0, int y1) {
+        int n = 0;
+        for (int y = h * y0 / 100; y < h * y1 / 100; ++y)
+            for (int x = w * x0 / 100; x < w * x1 / 100; ++x) {
+                const Color c = png->pixel(x, y);
+                n += c.r > 0.8f && c.g > 0.4f && c.g < 0.8f && c.b < 0.4f;
+            }
+        return n;
+    };
+    EXPECT_GT(orange(58, 72, 60, 85), 150) << "the bracket round the enemy ahead and to the right";
+    EXPECT_GT(orange(92, 100, 40, 60), 60) << "the arrow at the right edge for the enemy off screen";
+    EXPECT_GT(orange(50, 75, 85, 100), 40) << "the arrow for the enemy behind the Earth";
+    EXPECT_LT(orange(0, 40, 0, 100), 40) << "nothing marked where there is no enemy";
+}

@@ -1,6 +1,7 @@
 // The score label: each scene that holds one starts the count at 0, the points added show from the
 // next frame, and scenes without a label leave the count alone.
 #include "combat/MissionKit.h"
+#include "platform/app/SystemLanguage.h"
 #include "platform/ui/Text.h"
 #include "shell/ScoreManager.h"
 
@@ -70,4 +71,18 @@ TEST(Score, EachSceneWithALabelCountsAnew) {
     EXPECT_EQ(ScoreManager::score, 0);
     game.frames(1);
     EXPECT_EQ(game.find("GemiCanvas/Score")->getComponent<Text>()->text, "Score: 0");
+}
+
+TEST(Score, ThePrefixIsInTheLanguageInUse) {
+    kz::test::registerMissionKitTypes();
+    for (const auto& [lang, shown] : {std::pair{"tr", "Skor: 12"}, std::pair{"en", "Score: 12"}}) {
+        app::setSystemLanguageOverride(lang);
+        Game game;
+        ASSERT_TRUE(game.load("HealthTest"));
+        ScoreManager::score = 12;
+        game.frames(1);
+        EXPECT_EQ(game.find("GemiCanvas/Score")->getComponent<Text>()->text, shown) << lang;
+    }
+    app::setSystemLanguageOverride("");
+    ScoreManager::score = 0;
 }

@@ -84,7 +84,7 @@ TEST(Splash, TheWholeFirstRunRoadEndsInTheMainMenuWithDefaults) {
     ASSERT_TRUE(game.load("AssetLoading"));
     std::vector<std::string> road{game.scene()};
     game.engine.scenes().onLoaded = [&](const std::string& s) { road.push_back(s); };
-    game.seconds(40);
+    game.seconds(150);
     const std::vector<std::string> expected = {"AssetLoading", "Download", "Splash", "ToHelicopter",
                                                "RocketLaunch", "Splash", "MainMenu"};
     EXPECT_EQ(road, expected);

@@ -1,7 +1,16 @@
 #pragma once
 // The OpenGL backend behind Window (internal to platform/render: game code never includes it).
 // Desktop GL 3.3 core or GLES 3.0; the shaders keep to the GLES 3.0 subset so both run them.
+//
+// A camera's view is drawn from a DrawList: opaque meshes that share program, material, mesh,
+// winding and lights go out as one instanced draw (their transforms in a per-instance buffer
+// written once per view), front to back; the sky after them, where nothing opaque covers it;
+// then the transparent things back to front, particles and lines from one vertex buffer per
+// view. GL state is only touched when it changes. The code is split by what it draws:
+// GLBackend.cpp (set-up, GPU copies of meshes and textures, the frame, the overlay),
+// GLScenePass.cpp (a camera's view), GLSky.cpp (the sky).
 #include "platform/core/Math.h"
+#include "platform/render/DrawList.h"
 
 #include <epoxy/gl.h>
 
@@ -46,14 +55,15 @@ public:
     // Uploads an asset now, ahead of its first draw (a background scene load readies what the
     // next scene shows, a few a frame, so its first frame does not upload them all at once).
     void prepare(const Texture& texture) { gpuTexture(&texture); }
-    void prepare(const Mesh& mesh) { gpuMesh(mesh); }
+    void prepare(const Mesh& mesh);
 
     struct Program {
         GLuint id = 0;
-        GLint model = -1, viewProj = -1, normalMat = -1, color = -1, tint = -1, mainTex = -1, hasTex = -1;
-        GLint ambient = -1, emission = -1, camPos = -1, gloss = -1, lightCount = -1, lightPos = -1, lightColor = -1;
+        GLint viewProj = -1, color = -1, tint = -1, mainTex = -1, hasTex = -1;
+        GLint ambient = -1, emission = -1, camPos = -1, gloss = -1, lightPos = -1, lightColor = -1;
         GLint dissolve = -1, edgeColor = -1, edgeWidth = -1, noiseScale = -1;
         GLint invViewProj = -1, sky = -1, horizon = -1, ground = -1, exposure = -1, rotation = -1, screen = -1;
+        int lights = -1;  // lit programs: the number of lights they add up (fixed per program)
     };
 
 private:
@@ -66,18 +76,23 @@ private:
         GLuint id = 0;
         unsigned version = 0;
     };
-    enum class ItemKind { Mesh, Particles, Line };
-    struct Item {
-        ItemKind kind;
-        const void* source;
-        const Material* material;
-        const Program* program;
-        int queue;
-        float distance;
+    // What a mesh draw needs beyond its DrawItem, found by DrawItem::payload.
+    struct MeshInstance {
+        const MeshRenderer* renderer;
         Mat4 model;
         Vec3 center;
         float radius;
-        int blend;  // 0 opaque, 1 alpha, 2 additive
+    };
+    // A batch's share of the per-view buffers: instances (meshes) or vertices (particles, lines).
+    struct BatchRange {
+        GLint first = 0;
+        GLsizei count = 0;
+    };
+    // GL state as last set by the scene pass, so that unchanged state is not set again.
+    struct StateCache {
+        GLuint program = ~0u, vao = ~0u, texture = ~0u;
+        int blend = -1, cull = -1;
+        GLenum frontFace = 0;
     };
     struct OverlayBatch {
         const Texture* texture;
@@ -95,31 +110,63 @@ private:
     void releaseFreed();
     void ensureTargets(int w, int h, int samples);
     void renderCamera(const Camera& cam, int targetW, int targetH);
+    // The sky (GLSky.cpp): its cube map brought up to date before the views, then drawn in each.
+    void prepareSky();
+    void bakeSky(const Texture& picture);
+    static int skyFaceSize(int pictureWidth);
     void drawSky(const Material& sky, const Mat4& viewProj, const Vec3& camPos);
-    const Program* programFor(const std::string& shader, ItemKind kind) const;
-    void applyMaterial(const Program& p, const Material* m, ItemKind kind);
-    void pickLights(const Vec3& center, float radius, int maxLights);
-    void drawMeshItem(const Item& it);
-    void drawDynamic(const Item& it);
+    // The scene pass (GLScenePass.cpp).
+    void collectLights();
+    void collectDraws(const Camera& cam);
+    void prepareBatches();
+    void drawBatches(bool transparent, const Mat4& viewProj);
+    // The program of a shader (lit ones for the number of lights in picked_).
+    const Program* programFor(const std::string& shader, DrawKind kind);
+    const Program* litProgram(bool dissolve, int lights);
+    void applyMaterial(const Program& p, const Material* m, DrawKind kind);
+    // The lights that reach a sphere, strongest first (at most maxLights), into picked_; the
+    // returned key tells sets apart (equal keys: the same lights in the same order).
+    std::uint64_t pickLights(const Vec3& center, float radius, int maxLights);
+    void drawMeshBatch(const DrawBatch& b, const BatchRange& r);
     void buildParticles(const ParticleSystem& ps);
     void buildLine(const LineRenderer& lr);
+    void useProgram(const Program& p);
+    void bindVao(GLuint vao);
+    void bindTexture(GLuint tex);
     void setBlend(int blend);
+    void setCull(bool on);
+    void setFrontFace(GLenum face);
 
     bool gles_ = false;
-    Program lit_, dissolve_, unlit_, particle_, dynPlain_, sky_, overlayProg_;
+    // Lit programs by light count (0..8), made when first needed.
+    Program lit_[9], dissolve_[9];
+    Program unlit_, particle_, dynPlain_, sky_, skyTextured_, skyBake_, overlayProg_;
     GLuint dynVao_ = 0, dynVbo_ = 0, skyVao_ = 0, overlayVao_ = 0, overlayVbo_ = 0, whiteTex_ = 0;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     std::unordered_map<std::uint64_t, GpuTexture> textures_;
     std::vector<std::uint64_t> freed_;
+    // The sky's cube map and what it was baked from.
+    GLuint skyCube_ = 0, skyBakeFbo_ = 0;
+    std::uint64_t skyCubeSource_ = 0;
+    unsigned skyCubeVersion_ = 0;
     // Offscreen targets for render scale and MSAA.
     GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
     int targetW_ = 0, targetH_ = 0, targetSamples_ = -1;
     int maxSamples_ = 0;
     // Per-frame lists, kept between frames so steady frames do not allocate.
     std::vector<const Camera*> cameras_;
-    std::vector<Item> items_;
-    std::vector<LightData> sceneLights_, picked_;
-    std::vector<float> dyn_;
+    DrawList draws_;
+    std::vector<MeshInstance> meshInstances_;
+    std::vector<BatchRange> ranges_;  // one per batch of draws_
+    std::vector<float> instanceData_, dyn_;
+    GLuint instanceVbo_ = 0;
+    std::vector<LightData> sceneLights_;
+    LightData picked_[8];
+    int pickedCount_ = 0;
+    StateCache state_;
+    int maxLights_ = 0;
+    float lodScale_ = 1;
+    bool lodOrtho_ = false;
     std::vector<OverlayBatch> overlay_;
     void overlayVertex(float x, float y, float u, float v, const Color& c);
     void overlayBatch(const Texture* texture, size_t vertices);

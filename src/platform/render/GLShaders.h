@@ -3,21 +3,29 @@
 // GLSL ES 3.00; the backend puts the version line (and defines) in front.
 namespace kz::glsl {
 
+// Meshes are drawn instanced: each instance's model matrix (locations 4-7, by column) and
+// normal matrix (8-10) come from the per-instance buffer.
 inline const char* kMeshVS = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
-uniform mat4 u_model;
+layout(location = 4) in vec4 a_model0;
+layout(location = 5) in vec4 a_model1;
+layout(location = 6) in vec4 a_model2;
+layout(location = 7) in vec4 a_model3;
+layout(location = 8) in vec3 a_normalMat0;
+layout(location = 9) in vec3 a_normalMat1;
+layout(location = 10) in vec3 a_normalMat2;
 uniform mat4 u_viewProj;
-uniform mat3 u_normalMat;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec3 v_local;
 void main() {
-    vec4 w = u_model * vec4(a_pos, 1.0);
+    mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+    vec4 w = model * vec4(a_pos, 1.0);
     v_world = w.xyz;
-    v_normal = u_normalMat * a_normal;
+    v_normal = mat3(a_normalMat0, a_normalMat1, a_normalMat2) * a_normal;
     v_uv = a_uv;
     v_local = a_pos;
     gl_Position = u_viewProj * w;
@@ -36,7 +44,6 @@ uniform vec3 u_ambient;
 uniform vec3 u_emission;
 uniform vec3 u_camPos;
 uniform float u_gloss;
-uniform int u_lightCount;
 uniform vec4 u_lightPos[8];
 uniform vec4 u_lightColor[8];
 #ifdef DISSOLVE
@@ -73,8 +80,9 @@ void main() {
     vec3 diffuse = u_ambient;
     vec3 specular = vec3(0.0);
     float shininess = exp2(10.0 * clamp(u_gloss, 0.0, 1.0) + 1.0);
-    for (int i = 0; i < 8; ++i) {
-        if (i >= u_lightCount) break;
+    // LIGHT_COUNT is fixed per program (one for each count): a loop of known length is
+    // unrolled, which software rasterisers run several times faster than a counted one.
+    for (int i = 0; i < LIGHT_COUNT; ++i) {
         vec3 L;
         float att = 1.0;
         if (u_lightPos[i].w < 0.5) {
@@ -158,42 +166,108 @@ void main() {
 }
 )";
 
+// The sky: one triangle over the whole view at the far plane, drawn after the opaque things
+// (depth test), so only uncovered pixels pay for it. The view direction is worked out per
+// corner (it is linear across the screen); a textured sky looks it up in a cube map baked from
+// the equirectangular picture (SKY_TEXTURE), a plain one blends its three colours.
 inline const char* kSkyVS = R"(
-out vec2 v_ndc;
+uniform mat4 u_invViewProj;
+uniform vec3 u_camPos;
+uniform vec2 u_rotation;  // cos and sin of the sky's turn about the up axis
+out vec3 v_dir;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    v_ndc = p;
+    vec4 w = u_invViewProj * vec4(p, 1.0, 1.0);
+    vec3 d = w.xyz / w.w - u_camPos;
+    v_dir = vec3(d.x * u_rotation.x + d.z * u_rotation.y, d.y, d.z * u_rotation.x - d.x * u_rotation.y);
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline const char* kSkyFS = R"(
-in vec2 v_ndc;
-uniform mat4 u_invViewProj;
-uniform vec3 u_camPos;
+in vec3 v_dir;
 uniform vec4 u_sky;
 uniform vec4 u_horizon;
 uniform vec4 u_ground;
 uniform vec4 u_tint;
 uniform float u_exposure;
-uniform float u_rotation;
-uniform sampler2D u_mainTex;
-uniform float u_hasTex;
+#ifdef SKY_TEXTURE
+uniform samplerCube u_skyCube;
+#endif
 out vec4 fragColor;
 void main() {
-    vec4 p = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
-    vec3 dir = normalize(p.xyz / p.w - u_camPos);
     vec3 c;
-    if (u_hasTex > 0.5) {
-        float u = atan(dir.x, dir.z) / 6.2831853 + 0.5 + u_rotation / 360.0;
-        float v = asin(clamp(dir.y, -1.0, 1.0)) / 3.1415927 + 0.5;
-        c = texture(u_mainTex, vec2(u, v)).rgb;
-    } else if (dir.y >= 0.0) {
+#ifdef SKY_TEXTURE
+    c = texture(u_skyCube, v_dir).rgb;
+#else
+    vec3 dir = normalize(v_dir);
+    if (dir.y >= 0.0) {
         c = mix(u_horizon.rgb, u_sky.rgb, pow(dir.y, 0.6));
     } else {
         c = mix(u_horizon.rgb, u_ground.rgb, pow(-dir.y, 0.4));
     }
+#endif
     fragColor = vec4(c * u_tint.rgb * u_exposure, 1.0);
+}
+)";
+
+// Bakes one face of the sky's cube map from the equirectangular picture: each texel's direction
+// (the cube map's own face layout), its longitude and latitude, and the picture there at full
+// detail (the longitude wraps round, the latitude stops at the poles).
+inline const char* kSkyBakeVS = R"(
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline const char* kSkyBakeFS = R"(
+uniform sampler2D u_mainTex;
+uniform int u_face;
+uniform float u_size;
+uniform float u_smooth;  // 0: the picture is drawn unfiltered (nearest texel)
+out vec4 fragColor;
+void main() {
+    vec2 st = gl_FragCoord.xy / u_size * 2.0 - 1.0;
+    float s = st.x, t = st.y;
+    vec3 d;
+    if (u_face == 0) d = vec3(1.0, -t, -s);
+    else if (u_face == 1) d = vec3(-1.0, -t, s);
+    else if (u_face == 2) d = vec3(s, 1.0, t);
+    else if (u_face == 3) d = vec3(s, -1.0, -t);
+    else if (u_face == 4) d = vec3(s, -t, 1.0);
+    else d = vec3(-s, -t, -1.0);
+    d = normalize(d);
+    float u = atan(d.x, d.z) / 6.2831853 + 0.5;
+    float v = asin(clamp(d.y, -1.0, 1.0)) / 3.1415927 + 0.5;
+    // Catmull-Rom over the 4 x 4 texels round the point: a resampling that keeps the detail
+    // (a plain bilinear sample here and another one when the sky is drawn would soften it).
+    ivec2 size = textureSize(u_mainTex, 0);
+    if (u_smooth < 0.5) {
+        ivec2 q = ivec2(floor(vec2(u, v) * vec2(size)));
+        q = ivec2(q.x - size.x * (q.x / size.x), clamp(q.y, 0, size.y - 1));
+        fragColor = vec4(texelFetch(u_mainTex, q, 0).rgb, 1.0);
+        return;
+    }
+    vec2 p = vec2(u, v) * vec2(size) - 0.5;
+    vec2 i0 = floor(p), f = p - i0;
+    vec2 f2 = f * f, f3 = f2 * f;
+    vec2 w0 = -0.5 * f3 + f2 - 0.5 * f;
+    vec2 w1 = 1.5 * f3 - 2.5 * f2 + 1.0;
+    vec2 w2 = -1.5 * f3 + 2.0 * f2 + 0.5 * f;
+    vec2 w3 = 0.5 * f3 - 0.5 * f2;
+    vec3 c = vec3(0.0);
+    for (int j = 0; j < 4; ++j) {
+        int y = clamp(int(i0.y) - 1 + j, 0, size.y - 1);
+        float wy = j == 0 ? w0.y : j == 1 ? w1.y : j == 2 ? w2.y : w3.y;
+        for (int i = 0; i < 4; ++i) {
+            int x = int(i0.x) - 1 + i;
+            x = x - size.x * int(floor(float(x) / float(size.x)));  // longitude wraps round
+            float wx = i == 0 ? w0.x : i == 1 ? w1.x : i == 2 ? w2.x : w3.x;
+            c += texelFetch(u_mainTex, ivec2(x, y), 0).rgb * (wx * wy);
+        }
+    }
+    fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
 }
 )";
 

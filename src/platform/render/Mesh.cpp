@@ -76,10 +76,14 @@ void quadFace(Mesh& m, Vec3 center, Vec3 u, Vec3 v, Vec3 n, int div = 1) {
         }
 }
 
-std::shared_ptr<Mesh> build(std::string_view name) {
+// A primitive at full detail (coarse = 1) or with its round parts cut into coarse times fewer
+// segments; deviation is how far its surface strays from the true shape at most.
+std::shared_ptr<Mesh> build(std::string_view name, int coarse, float& deviation) {
     auto m = std::make_shared<Mesh>();
     m->name = std::string(name);
-    const int seg = 32;
+    const int seg = 32 / coarse;
+    auto stray = [](float radius, int segments) { return radius * (1 - std::cos(kPi / static_cast<float>(segments))); };
+    deviation = 0;
     if (name == "cube") {
         const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
         for (int a = 0; a < 3; ++a)
@@ -89,22 +93,26 @@ std::shared_ptr<Mesh> build(std::string_view name) {
             }
     } else if (name == "sphere") {
         std::vector<ProfilePoint> p;
-        const int rings = 24;
+        const int rings = 24 / coarse;
+        deviation = stray(0.5f, 2 * rings);  // rings over half a turn
         for (int j = 0; j <= rings; ++j) {
             float t = kPi * (1 - static_cast<float>(j) / rings);  // from the bottom up
             p.push_back({0.5f * std::sin(t), 0.5f * std::cos(t), std::sin(t), std::cos(t)});
         }
         lathe(*m, p, seg);
     } else if (name == "cylinder") {
+        deviation = stray(0.5f, seg);
         lathe(*m, {{0, -1, 0, -1}, {0.5f, -1, 0, -1}, {0.5f, -1, 1, 0}, {0.5f, 1, 1, 0}, {0.5f, 1, 0, 1}, {0, 1, 0, 1}},
               seg);
     } else if (name == "cone") {
         // Height 1 from y = -0.5 to the apex at +0.5, base radius 0.5.
+        deviation = stray(0.5f, seg);
         lathe(*m, {{0, -0.5f, 0, -1}, {0.5f, -0.5f, 0, -1}, {0.5f, -0.5f, 1, 0.5f}, {0, 0.5f, 1, 0.5f}}, seg);
     } else if (name == "capsule") {
         // Height 2, radius 0.5: two half spheres joined by a cylinder.
         std::vector<ProfilePoint> p;
-        const int half = 12;
+        const int half = 12 / coarse;
+        deviation = stray(0.5f, 4 * half);  // half segments over a quarter turn
         for (int j = 0; j <= half; ++j) {
             float t = kPi * (1 - 0.5f * static_cast<float>(j) / half);
             p.push_back({0.5f * std::sin(t), -0.5f + 0.5f * std::cos(t), std::sin(t), std::cos(t)});
@@ -123,7 +131,8 @@ std::shared_ptr<Mesh> build(std::string_view name) {
     } else if (name == "torus") {
         // In the XZ plane: ring radius 0.4, tube radius 0.1.
         std::vector<ProfilePoint> p;
-        const int tube = 16;
+        const int tube = 16 / coarse;
+        deviation = std::max(stray(0.5f, seg), stray(0.1f, tube));
         for (int j = 0; j <= tube; ++j) {
             float a = 2 * kPi * static_cast<float>(j) / tube;
             p.push_back({0.4f + 0.1f * std::cos(a), 0.1f * std::sin(a), std::cos(a), std::sin(a)});
@@ -132,6 +141,8 @@ std::shared_ptr<Mesh> build(std::string_view name) {
     } else {
         return nullptr;
     }
+    deviation = std::max(deviation, stray(0.5f, seg));
+    if (name == "cube" || name == "plane" || name == "quad") deviation = 0;
     orientTriangles(*m);
     m->recalculateBounds();
     return m;
@@ -204,8 +215,17 @@ bool Mesh::validate(std::string& error) const {
 std::shared_ptr<const Mesh> Mesh::primitive(std::string_view name) {
     static std::map<std::string, std::shared_ptr<const Mesh>, std::less<>> built;
     if (auto it = built.find(name); it != built.end()) return it->second;
-    auto m = build(name);
+    float deviation = 0;
+    auto m = build(name, 1, deviation);
     if (!m) return nullptr;
+    m->deviation = deviation;
+    if (deviation > 0)
+        for (int coarse : {2, 4}) {
+            float d = 0;
+            auto lod = build(name, coarse, d);
+            lod->deviation = d;
+            m->lods.push_back({lod, d});
+        }
     built.emplace(std::string(name), m);
     return m;
 }

@@ -35,6 +35,17 @@ public:
     // False with a reason if indices point past the positions or the lists disagree in length.
     bool validate(std::string& error) const;
 
+    // Coarser versions for drawing the mesh small (the round built-in primitives with fewer
+    // segments), finest first, each with how far its surface strays from the true shape at
+    // most, in mesh units; the renderer draws the coarsest whose stray stays under a fraction of
+    // a pixel on screen. deviation is this mesh's own stray (0: exact, or not known).
+    struct Lod {
+        std::shared_ptr<const Mesh> mesh;
+        float deviation;
+    };
+    std::vector<Lod> lods;
+    float deviation = 0;
+
     // The built-in primitive of that name (shared), or null.
     static std::shared_ptr<const Mesh> primitive(std::string_view name);
     static const std::vector<std::string>& primitiveNames();

@@ -3,6 +3,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
 
+#include <cmath>
+
 namespace kz {
 
 Canvas* canvasOf(const GameObject& go) {
@@ -54,6 +56,31 @@ float groupAlphaOf(const GameObject& go) {
         if (g->ignoreParentGroups) break;
     }
     return a;
+}
+
+float screenTurnOf(const GameObject& go) {
+    const Quat& q = go.transform().localRotation();
+    if (q.x == 0 && q.y == 0 && q.z == 0) return 0;
+    float turn = go.transform().localEulerAngles().z;
+    if (turn > 180) turn -= 360;
+    return turn;
+}
+
+std::array<Vec2, 4> turnedCorners(const UiRect& r, Vec2 pivot, float degrees) {
+    const Vec2 p{r.x + r.w * pivot.x, r.y + r.h * pivot.y};
+    const float c = std::cos(glm::radians(degrees)), s = std::sin(glm::radians(degrees));
+    auto turn = [&](float x, float y) {
+        const Vec2 d{x - p.x, y - p.y};
+        return Vec2{p.x + d.x * c - d.y * s, p.y + d.x * s + d.y * c};
+    };
+    return {turn(r.x, r.y), turn(r.x + r.w, r.y), turn(r.x + r.w, r.y + r.h), turn(r.x, r.y + r.h)};
+}
+
+std::optional<std::array<Vec2, 4>> screenCornersOf(const GameObject& go) {
+    const std::optional<UiRect> r = screenRectOf(go);
+    if (!r) return std::nullopt;
+    const RectTransform* rt = go.getComponent<RectTransform>();
+    return turnedCorners(*r, rt ? rt->pivot : Vec2{0.5f, 0.5f}, screenTurnOf(go));
 }
 
 bool blocksRaycasts(const GameObject& go) {

@@ -4,6 +4,7 @@
 // rectangle. Screen rectangles are pixels, origin bottom-left.
 #include "platform/ui/RectTransform.h"
 
+#include <array>
 #include <optional>
 
 namespace kz {
@@ -25,5 +26,15 @@ bool placeAtScreenPoint(GameObject& go, Vec2 screen);
 float groupAlphaOf(const GameObject& go);
 // False when a canvas group at or above it lets pointers through.
 bool blocksRaycasts(const GameObject& go);
+
+// An element turned about the view axis (its own z rotation, counter-clockwise on screen for
+// positive angles, as the flight HUD's horizon) is drawn turned about its pivot.
+// Its turn in degrees, -180..180.
+float screenTurnOf(const GameObject& go);
+// The corners of a rectangle turned about its pivot (fractions of the rectangle): bottom-left,
+// bottom-right, top-right, top-left, in the rectangle's own units (origin bottom-left).
+std::array<Vec2, 4> turnedCorners(const UiRect& rect, Vec2 pivot, float degrees);
+// The element's corners on screen as it is drawn (pixels, origin bottom-left), or none.
+std::optional<std::array<Vec2, 4>> screenCornersOf(const GameObject& go);
 
 }  // namespace kz

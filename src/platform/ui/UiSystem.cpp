@@ -381,23 +381,13 @@ void UiSystem::drawImage(const Image& img, const UiRect& r, float scale, float a
         return;
     }
     if (img.type != ImageType::Filled || img.fillAmount() >= 1) {
-        // An image turned about the view axis (its own z rotation; counter-clockwise on screen
-        // for positive angles, as the flight HUD's horizon) is drawn turned about its pivot.
-        const Quat& q = img.transform().localRotation();
-        float turn = q.x == 0 && q.y == 0 && q.z == 0 ? 0 : img.transform().localEulerAngles().z;
-        if (turn > 180) turn -= 360;
+        const float turn = screenTurnOf(img.gameObject());
         if (std::abs(turn) > 1e-3f) {
             const auto* rt = img.getComponent<RectTransform>();
-            const Vec2 pivot{px.x + px.w * (rt ? rt->pivot.x : 0.5f), px.y + px.h * (rt ? rt->pivot.y : 0.5f)};
-            const float c = std::cos(glm::radians(turn)), s = std::sin(glm::radians(turn));
-            auto corner = [&](float x, float y) {
-                const Vec2 d{x - pivot.x, y - pivot.y};
-                return Vec2{pivot.x + d.x * c - d.y * s, screenH - (pivot.y + d.x * s + d.y * c)};
-            };
-            const Vec2 bl = corner(px.x, px.y), br = corner(px.x + px.w, px.y), tr = corner(px.x + px.w, px.y + px.h),
-                       tl = corner(px.x, px.y + px.h);
-            OverlayPainter::drawTriangle(bl, br, tr, {0, 0}, {1, 0}, {1, 1}, tex, color);
-            OverlayPainter::drawTriangle(bl, tr, tl, {0, 0}, {1, 1}, {0, 1}, tex, color);
+            const auto c = turnedCorners(px, rt ? rt->pivot : Vec2{0.5f, 0.5f}, turn);
+            auto flip = [&](Vec2 p) { return Vec2{p.x, screenH - p.y}; };
+            OverlayPainter::drawTriangle(flip(c[0]), flip(c[1]), flip(c[2]), {0, 0}, {1, 0}, {1, 1}, tex, color);
+            OverlayPainter::drawTriangle(flip(c[0]), flip(c[2]), flip(c[3]), {0, 0}, {1, 1}, {0, 1}, tex, color);
             return;
         }
         OverlayPainter::drawTexture(toOverlay(px, screenH), tex, color);

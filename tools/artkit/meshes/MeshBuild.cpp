@@ -206,7 +206,8 @@ Tris repeatAround(const Tris& tris, int count, char axis, float startDeg) {
     for (int i = 0; i < count; ++i) {
         Tris copy = tris;
         const float a = startDeg + 360.f * i / count;
-        place(copy, Placement{glm::vec3(1), axis == 'y' ? glm::vec3(0, a, 0) : glm::vec3(0, 0, a), glm::vec3(0)});
+        const glm::vec3 turn = axis == 'x' ? glm::vec3(a, 0, 0) : axis == 'y' ? glm::vec3(0, a, 0) : glm::vec3(0, 0, a);
+        place(copy, Placement{glm::vec3(1), turn, glm::vec3(0)});
         out.insert(out.end(), copy.begin(), copy.end());
     }
     return out;

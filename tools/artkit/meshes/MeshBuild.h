@@ -48,7 +48,7 @@ struct Placement {
 };
 void place(Tris& tris, const Placement& pl);
 void mirrorX(Tris& tris);
-// Copies turned about the Z (or Y) axis through the origin, `count` evenly spaced.
+// Copies turned about the Z (or Y, or X) axis through the origin, `count` evenly spaced.
 Tris repeatAround(const Tris& tris, int count, char axis, float startDeg);
 // Turns the whole shape inside out if its volume came out negative.
 void faceOutwards(Tris& tris);

@@ -297,6 +297,96 @@ Buffer jingle(const Json& d) {
     return b;
 }
 
+
+// A rotating warning siren: a tone that wails up and down a whole number of times a round.
+Buffer sirenLoop(const Json& d) {
+    const int n = samples(d.value("seconds", 4.0));
+    const double wails = d.value("wails", 2), lo = d.value("low_hz", 620.0), hi = d.value("high_hz", 1150.0);
+    Buffer b(n);
+    double phase = 0;
+    for (int i = 0; i < n; ++i) {
+        const double t = double(i) / n;
+        const double sweep = 0.5 - 0.5 * std::cos(kTwoPi * wails * t);
+        const double f = lo + (hi - lo) * sweep;
+        phase += f / kRate;
+        b[i] = static_cast<float>(0.55 * saw(phase, f / kRate) + 0.45 * sine(phase));
+    }
+    return processLooped(b, [](const Buffer& x) {
+        Buffer y(x.size());
+        Biquad lp(Biquad::Lowpass, 2800, 0.7), hp(Biquad::Highpass, 300, 0.7);
+        for (size_t i = 0; i < x.size(); ++i) y[i] = hp(lp(x[i]));
+        Buffer wet = reverb(y, 0.8, 0.4);
+        for (size_t i = 0; i < y.size(); ++i) y[i] += wet[i] * 0.4f;
+        return y;
+    });
+}
+
+// Open air at the launch site: wind that rises and falls, and a few birds calling.
+Buffer ambientLoop(const Json& d) {
+    Rng rng(d.value("seed", 12));
+    const int n = samples(d.value("seconds", 8.0));
+    Buffer wind = processLooped(noise(rng, n), [](const Buffer& x) {
+        Buffer y(x.size());
+        Biquad lp(Biquad::Lowpass, 500, 0.6), band(Biquad::Bandpass, 1400, 2.5);
+        for (size_t i = 0; i < x.size(); ++i) y[i] = lp(x[i]) * 1.4f + band(x[i]) * 0.25f;
+        return y;
+    });
+    const double gusts = d.value("gusts", 2);
+    for (int i = 0; i < n; ++i) wind[i] *= static_cast<float>(0.6 + 0.4 * sine(gusts * double(i) / n + 0.2));
+    // Birds: short falling chirps in twos and threes, folded into the loop so none is cut.
+    Buffer tail(wind.size() + samples(1.0), 0.f);
+    mixInto(tail, wind, 0, 1.f);
+    for (int call = 0, calls = d.value("birds", 4); call < calls; ++call) {
+        const double at = rng.range(0.2, 0.9) * n / kRate * (call + 1.0) / calls;
+        const double f = rng.range(3200, 4800);
+        const int chirps = 2 + static_cast<int>(rng.uniform() * 2);
+        for (int k = 0; k < chirps; ++k) {
+            Buffer chirp = glide(0.07, f * 1.25, f * 0.8, [](double p, double) { return sine(p); },
+                                 [](double t) { return std::sin(3.14159 * std::min(t / 0.07, 1.0)); });
+            mixInto(tail, chirp, samples(at + k * 0.11), 0.22f);
+        }
+    }
+    return foldLoop(tail, n);
+}
+
+// The launch alarm: a two-tone horn blown three times.
+Buffer klaxon(const Json& d) {
+    const double low = d.value("low_hz", 392.0), high = d.value("high_hz", 523.0);
+    const int blasts = d.value("blasts", 3);
+    const double on = 0.55, off = 0.18;
+    Buffer b(samples(blasts * (on + off) + 0.6), 0.f);
+    for (int k = 0; k < blasts; ++k) {
+        Buffer horn = glide(on, low, high, [](double p, double dp) { return 0.7 * square(p, dp, 0.5) + 0.3 * saw(p, dp); },
+                            [on](double t) { return adsr(t, on - 0.05, 0.02, 0.05, 0.9, 0.05); });
+        mixInto(b, horn, samples(k * (on + off)), 1.f);
+    }
+    Biquad lp(Biquad::Lowpass, 2200, 0.9);
+    for (float& s : b) s = lp(s);
+    Buffer wet = reverb(b, 1.0, 0.3);
+    mixInto(b, wet, 0, 0.3f);
+    return b;
+}
+
+// A small petrol engine idling and pulling: firing pulses a whole number of times a round.
+Buffer engineLoop(const Json& d) {
+    Rng rng(d.value("seed", 13));
+    const int n = samples(d.value("seconds", 2.0));
+    const double firings = std::round(d.value("firing_hz", 28.0) * n / kRate);
+    Buffer rumble = processLooped(noise(rng, n), [](const Buffer& x) {
+        Buffer y(x.size());
+        Biquad lp(Biquad::Lowpass, 380, 0.8);
+        for (size_t i = 0; i < x.size(); ++i) y[i] = lp(x[i]);
+        return y;
+    });
+    for (int i = 0; i < n; ++i) {
+        const double t = double(i) / n;
+        const double p = firings * t - std::floor(firings * t);
+        const double pulse = p < 0.06 ? p / 0.06 : std::exp(-(p - 0.06) * 6);
+        rumble[i] = static_cast<float>(rumble[i] * (0.4 + pulse) + 0.35 * pulse * sine(firings * 2 * t));
+    }
+    return rumble;
+}
+
 }  // namespace
 
 const std::map<std::string, SoundMaker>& effectMakers() {
@@ -306,7 +396,8 @@ const std::map<std::string, SoundMaker>& effectMakers() {
         {"countdown_beep", countdownBeep}, {"overheat", overheat},  {"nitro", nitro},
         {"thruster_loop", thrusterLoop},   {"rotor_loop", rotorLoop}, {"rocket_rumble", rocketRumble},
         {"jet_flyby", jetFlyby},  {"pick", pick},                   {"teleport", teleport},
-        {"chime", chime},         {"jingle", jingle},
+        {"chime", chime},         {"jingle", jingle},               {"siren_loop", sirenLoop},
+        {"ambient_loop", ambientLoop},     {"klaxon", klaxon},      {"engine_loop", engineLoop},
     };
     return makers;
 }

@@ -3,6 +3,7 @@
 // colour fades to black with their alpha, so they work with additive blending.
 #include "Textures.h"
 #include "core/Noise.h"
+#include "core/Rng.h"
 
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
@@ -168,6 +169,24 @@ Image particle(const std::string& shape, int w, int h, const Json& d) {
                 const float g = 0.72f + 0.2f * body - 0.15f * r;
                 img.at(x, y) = vec4(g, g, g * 1.02f, a);
                 continue;
+            } else if (shape == "cloud") {
+                // A fair-weather cloud for alpha blending: a heap of soft round puffs, flatter at
+                // the bottom, white on top and grey underneath.
+                float body = 0;
+                Rng pick(d.value("seed", 1ull) * 31 + 7);
+                for (int i = 0; i < 11; ++i) {
+                    const float bx = static_cast<float>(pick.range(-0.55, 0.55));
+                    const float by = static_cast<float>(pick.range(-0.2, 0.2)) + 0.25f * (1 - std::fabs(bx) / 0.55f) - 0.1f;
+                    const float br = static_cast<float>(pick.range(0.28, 0.42));
+                    const vec2 q = (p - vec2(bx, by)) / br;
+                    body = std::max(body, std::exp(-glm::dot(q, q) * 1.2f));
+                }
+                const float fluff = static_cast<float>(n.fbm(p.x * 5, p.y * 5, 3.5, 4));
+                const float flat = smoothstep(-0.45f, -0.25f, p.y);
+                a = std::clamp((body * 1.35f - 0.25f + 0.25f * fluff) * flat, 0.f, 1.f) * smoothstep(1.f, 0.8f, r);
+                const float g = 0.78f + 0.22f * smoothstep(-0.4f, 0.3f, p.y) + 0.05f * fluff;
+                img.at(x, y) = vec4(std::min(g, 1.f), std::min(g, 1.f), std::min(g * 1.03f, 1.f), a);
+                continue;
             } else {
                 throw std::runtime_error("unknown particle \"" + shape + "\"");
             }
@@ -271,6 +290,31 @@ Image sprite(const Json& d) {
             return vec4(glm::vec3(col) * (0.7f + 0.3f * t), 0.9f);
         });
         cv.fill([](vec2 p) { return sdRing(p, 0.86f, 0.05f); }, vec4(1, 1, 1, 0.8f));
+    } else if (shape == "bubble") {
+        // A speech bubble: a rounded box over a tail that points down and to the left, at the
+        // speaker; its text goes in the box's upper part.
+        const float hx = (w * 0.5f) * px - 0.08f;
+        const Sdf bubble = [hx](vec2 p) {
+            const float body = sdRoundBox(p - vec2(0, 0.16f), {hx, 0.74f}, 0.32f);
+            // The tail: a triangle from the box's lower edge to its tip.
+            const vec2 a(-hx + 0.35f, -0.4f), b(-hx + 0.85f, -0.4f), c(-hx + 0.12f, -0.9f);
+            auto side = [](vec2 p, vec2 u, vec2 v) { return (v.x - u.x) * (p.y - u.y) - (v.y - u.y) * (p.x - u.x); };
+            const bool inside = side(p, a, b) <= 0 && side(p, b, c) <= 0 && side(p, c, a) <= 0;
+            const float edge = std::min({sdSegment(p, a, b, 0), sdSegment(p, b, c, 0), sdSegment(p, c, a, 0)});
+            return std::min(body, inside ? -edge : edge);
+        };
+        cv.fill([&](vec2 p) { return bubble(p) - 0.03f; }, rim);
+        cv.fill(bubble, [&](vec2 p) { return vec4(glm::vec3(col) * (0.94f + 0.06f * std::clamp(p.y, -1.f, 1.f)), col.a); });
+    } else if (shape == "helipad") {
+        // The landing marking: a yellow ring round a white H, to lay on the pad's concrete.
+        const vec4 ring = rim;
+        cv.fill([](vec2 p) { return sdRing(p, 0.86f, 0.08f); }, ring);
+        const Sdf h = [](vec2 p) {
+            const float left = sdRoundBox(p - vec2(-0.3f, 0), {0.07f, 0.46f}, 0.01f);
+            const float right = sdRoundBox(p - vec2(0.3f, 0), {0.07f, 0.46f}, 0.01f);
+            return unite(unite(left, right), sdRoundBox(p, {0.3f, 0.065f}, 0.01f));
+        };
+        cv.fill(h, col);
     } else if (shape == "panel" || shape == "slice_button") {
         // Nine-slice pictures for windows and buttons: a rounded box with a soft shadow, a light
         // rim and a body that only changes from top to bottom, so its middle stretches unseen.

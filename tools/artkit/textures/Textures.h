@@ -18,6 +18,8 @@ Image cloudMap(const Json& d);
 Image rockyMap(const Json& d);  // the Moon, Mars and the small moons: craters, maria, ridges, caps
 Image gasGiantMap(const Json& d);
 Image skyMap(const Json& d);  // stars and nebulae, equirectangular
+// Maps that tile in both directions (ground, concrete, roads, walls).
+Image surfaceMap(const Json& d);
 // Screen pictures with alpha: HUD elements and particle sprites.
 Image sprite(const Json& d);
 

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
             else if (kind == "gas_giant") img = gasGiantMap(d);
             else if (kind == "sky") img = skyMap(d);
             else if (kind == "sprite") img = sprite(d);
+            else if (kind == "surface") img = surfaceMap(d);
             else throw std::runtime_error(name + ": unknown kind \"" + kind + "\"");
             const bool alpha = d.value("alpha", kind == "sprite" || kind == "clouds");
             const auto file = std::filesystem::path(argv[2]) / "textures" / (name + ".png");
