@@ -31,9 +31,21 @@ void CustomP::eachPhysicsStep() {
     if (use_mouse_input) {
         const long long frame = Time::frameCount();
         if (frame != mouseFrame_) {
-            fromMouse = unappliedMouse_ + pointer::mouseDelta(mouse_sensitivity_modifier, invert_y_axis);
+            const Vec2 moved = unappliedMouse_ + pointer::mouseDelta(mouse_sensitivity_modifier, invert_y_axis);
             unappliedMouse_ = {0, 0};
             mouseFrame_ = frame;
+            const Vec2 cursor = Input::mousePosition();
+            if (Input::isMouseButtonCaptured(0)) {
+                // A drag a HUD control took (the on-screen joystick, the throttle) is the control's.
+            } else if (Input::cursorVisible() && !Input::cursorLocked()) {
+                // The system cursor shows: it and the pointer are one, or the two would drift apart.
+                // (Where it rests before the player first moves it says nothing.)
+                if (cursorSeen_ && cursor != lastCursor_) fromMouse = cursor - pointerPosition;
+            } else {
+                fromMouse = moved;
+            }
+            lastCursor_ = cursor;
+            cursorSeen_ = true;
         }
     }
     // Without an on-screen joystick in the scene this source adds nothing.

@@ -9,7 +9,11 @@
 // on-screen joystick and a pad stick keep working (an idle source adds nothing). The stick and
 // the joystick are rates, added each physics step. The mouse reports movement per frame: each
 // frame's movement is added once, in the first physics step after it, so the pointer follows
-// the mouse the same however many steps a frame has (none, one or several).
+// the mouse the same however many steps a frame has (none, one or several). While the system
+// cursor shows (it does in the missions, for the HUD's buttons), the pointer goes where the
+// cursor goes, so the player sees one pointer, not two drifting apart; with the cursor locked
+// and hidden it moves by the mouse's movement times the sensitivity. A drag that a HUD control
+// took (the on-screen joystick, the throttle slider) does not move it.
 //
 // The pull back to the centre balances a stick's deflection; a mouse pointer stays where the
 // player put it. So while the mouse was the last source to move it, the pointer does not drift
@@ -61,6 +65,8 @@ private:
     long long mouseFrame_ = -1;     // the last frame whose mouse movement was added
     Vec2 unappliedMouse_{0, 0};     // movement of frames that had no physics step
     bool mouseSteers_ = false;      // the mouse moved the pointer last
+    Vec2 lastCursor_{0, 0};         // the system cursor at the last step
+    bool cursorSeen_ = false;
 };
 
 }  // namespace kz

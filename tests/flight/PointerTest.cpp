@@ -31,7 +31,13 @@ protected:
         Input::addMouseDelta({100, 0});
         const float s = Input::getAxis("Mouse X") / 100;
         Input::reset();
+        Input::setCursorLocked(true);
         return s;
+    }
+    void SetUp() override {
+        // The mouse as a relative source: the cursor locked (and hidden) in relative mode.
+        // (With the cursor showing, the pointer follows it: a test of its own below.)
+        Input::setCursorLocked(true);
     }
 };
 
@@ -79,6 +85,36 @@ TEST_F(PointerTest, EachFramesMouseMovementCountsOnceWhateverTheStepsPerFrame) {
         for (int i = 0; i < pace.moves; ++i) moveMouse({10, 0});
         frames(3);  // a frame without a step keeps its movement for the next step
         EXPECT_NEAR(CustomP::pointerPosition.x - start, pace.moves * 10 * scale, 1e-3f) << "step " << pace.step;
+    }
+}
+
+TEST_F(PointerTest, WithTheCursorShowingItGoesWhereTheCursorGoes) {
+    makePointer(true);
+    Input::setCursorLocked(false);
+    frames(2);
+    EXPECT_EQ(CustomP::pointerPosition, Vec2(640, 360)) << "where the cursor rests before it moves says nothing";
+    struct Move {
+        Vec2 to;
+        bool capturedByTheHud;
+        Vec2 pointer;
+    };
+    const Move moves[] = {
+        {{900, 200}, false, {900, 200}},  // under the cursor, whatever the sensitivity
+        {{950, 210}, false, {950, 210}},
+        {{300, 500}, true, {950, 210}},   // a drag the HUD took (the on-screen joystick) is not the pointer's
+        {{310, 510}, false, {950, 210}},  // ... up to its release
+        {{320, 520}, false, {320, 520}},
+    };
+    for (const Move& m : moves) {
+        next([&m] {
+            const Vec2 from = Input::mousePosition();
+            Input::setMousePosition(m.to);
+            Input::addMouseDelta(m.to - from);
+            Input::setMouseButton(0, m.capturedByTheHud);
+            if (m.capturedByTheHud) Input::captureMouseButton(0);
+        });
+        frames(1);
+        EXPECT_EQ(CustomP::pointerPosition, m.pointer) << m.to.x << ", " << m.to.y;
     }
 }
 

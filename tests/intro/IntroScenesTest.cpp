@@ -3,6 +3,9 @@
 // read-outs of the real launch.
 #include "IntroFixture.h"
 #include "intro/Launcher.h"
+#include "intro/RotateAroundAxis.h"
+#include "platform/anim/Animator.h"
+#include "platform/input/Input.h"
 #include "intro/TransporterHeli.h"
 #include "localization/LocalizationManager.h"
 #include "platform/app/SystemLanguage.h"
@@ -192,3 +195,32 @@ TEST_P(RealLaunch, TheClockAndReadOutsFollowTheLaunch) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, RealLaunch, ::testing::Values("en", "tr"),
                          [](const auto& info) { return std::string(info.param); });
+
+TEST(RealLaunchSite, TheRobotHopsAndTheJeepDipsAsTheCrewBoards) {
+    test::Game game;
+    ASSERT_TRUE(game.load("RocketLaunch"));
+    game.seconds(1);
+    GameObject* model = game.find("Robot/Model");
+    ASSERT_NE(model, nullptr);
+    EXPECT_NEAR(model->transform().localPosition().y, 0, 1e-4);
+    Input::setKey(Key::Space, true);
+    float highest = 0;
+    for (int i = 0; i < 30; ++i) {
+        game.frames(1);
+        highest = std::max(highest, model->transform().localPosition().y);
+    }
+    Input::setKey(Key::Space, false);
+    EXPECT_GT(highest, 0.5f) << "Space makes the robot hop";
+    game.seconds(2);
+    EXPECT_NEAR(model->transform().localPosition().y, 0, 1e-3) << "and it lands again";
+
+    // The run to the vehicles: the jeep drives up to its stopper and dips as the crew jumps in.
+    game.seconds(47.8 + 5.5 - 3);
+    auto* jeep = game.find("Vehicles/Jeep")->getComponent<Animator>();
+    ASSERT_NE(jeep, nullptr);
+    EXPECT_EQ(jeep->currentStateName(), "Still");
+    game.seconds(1.2);
+    EXPECT_EQ(jeep->currentStateName(), "Dip");
+    for (const char* w : {"Vehicles/Jeep/WheelFR", "Vehicles/Jeep/WheelRL"})
+        EXPECT_FALSE(game.find(w)->getComponent<RotateAroundAxis>()->enabled()) << w << " stopped at the stopper";
+}

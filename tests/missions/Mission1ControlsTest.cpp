@@ -116,9 +116,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Mission1Controls, TheMouseSteersTheShipAndItsAimStays) {
     const Vec3 heading = at(kShip).transform().forward(), right = at(kShip).transform().right();
-    next([] { Input::addMouseDelta({300, 0}); });
+    next([] {  // the cursor starts at the centre
+        Input::setMousePosition({640, 360});
+    });
+    next([] {
+        Input::setMousePosition({940, 360});
+        Input::addMouseDelta({300, 0});
+    });
     const float aimed = CustomP::pointerPosition.x;
-    EXPECT_NEAR(aimed, 640 + 300, 1) << "one pixel of mouse is one pixel of pointer";
+    EXPECT_NEAR(aimed, 640 + 300, 1) << "the pointer sits under the cursor";
     game.seconds(1.5);
     EXPECT_FLOAT_EQ(CustomP::pointerPosition.x, aimed) << "the pointer stays where the mouse left it";
     const Vec3 now = at(kShip).transform().forward();

@@ -74,10 +74,10 @@ Image surfaceMap(const Json& d) {
                 // Tufts of two greens, drier patches and bare earth here and there.
                 const float blades = n.fbm(u, v, 64, 3);
                 const float patches = n.fbm(u, v, 4, 4);
-                const float earth = n.fbm(u + 0.37f, v + 0.11f, 8, 3);
+                const float earth = n.fbm(u + 0.37f, v + 0.11f, 4, 3);
                 c = mix3(colour(d.at("dark")), colour(d.at("light")), 0.5f + 0.8f * blades);
                 c = mix3(c, colour(d.at("dry")), smoothstep(0.15f, 0.6f, patches));
-                c = mix3(c, colour(d.at("earth")), smoothstep(0.45f, 0.75f, earth) * 0.8f);
+                c = mix3(c, colour(d.at("earth")), smoothstep(0.5f, 0.8f, earth) * 0.6f);
             } else if (look == "concrete") {
                 // Cast slabs with dark joints, each slab a little different, with stains.
                 const int slabs = d.value("slabs", 4);
