@@ -24,8 +24,10 @@ struct Pool {
 };
 
 Pool& pool() {
-    static Pool p;  // lives to the end of the program: objects may be freed during exit
-    return p;
+    // Never destroyed: objects may be freed during exit, by static objects destroyed after it
+    // would have been (a static engine whose first component came after it was made, say).
+    static Pool* p = new Pool;
+    return *p;
 }
 
 std::size_t classOf(std::size_t size) { return (size + kGranule - 1) / kGranule; }

@@ -397,12 +397,45 @@ GameObject* ContentLibrary::templateNamed(std::string_view name, World& world, s
         }
         if (!readJsonFile(file, doc, error)) return nullptr;
     }
+    return buildTemplate(file.string(), doc, name, world, error);
+}
+
+GameObject* ContentLibrary::templateText(std::string_view fileLabel, std::string_view text, World& world,
+                                         std::string& error) {
+    if (templatesWorld_ != &world) {
+        templates_.clear();
+        templatesWorld_ = &world;
+    }
+    JsonDocument doc;
+    std::string perr;
+    if (!parseJsonText(text, doc, perr)) {
+        error = std::string(fileLabel) + ":" + perr;
+        return nullptr;
+    }
+    const Json& j = doc.value;
+    const std::string name = j.is_object() && j.contains("template") && j["template"].is_string()
+                                 ? j["template"].get<std::string>()
+                                 : std::string();
+    if (!validName(name)) {
+        error = fmt::format("{}: \"template\" must give a template name", fileLabel);
+        return nullptr;
+    }
+    for (const auto& n : loadingTemplates_)
+        if (n == name) {
+            error = "template \"" + name + "\" refers to itself";
+            return nullptr;
+        }
+    return buildTemplate(std::string(fileLabel), doc, name, world, error);
+}
+
+GameObject* ContentLibrary::buildTemplate(const std::string& fileLabel, const JsonDocument& doc, std::string_view name,
+                                          World& world, std::string& error) {
     loadingTemplates_.push_back(std::string(name));
     struct Pop {
         std::vector<std::string>& v;
         ~Pop() { v.pop_back(); }
     } pop{loadingTemplates_};
-    Builder b{*this, world, doc, file.string(), {}, {}, {}, {}};
+    Builder b{*this, world, doc, fileLabel, {}, {}, {}, {}};
     const Json& j = doc.value;
     if (!j.is_object() || !j.contains("template") || !j["template"].is_string() || !j.contains("object")) {
         b.fail("", "a template file is {\"template\": name, \"object\": {...}}");
@@ -410,7 +443,7 @@ GameObject* ContentLibrary::templateNamed(std::string_view name, World& world, s
         return nullptr;
     }
     if (j["template"].get<std::string>() != name) {
-        error = fmt::format("{}: the file names the template \"{}\", not \"{}\"", file.string(),
+        error = fmt::format("{}: the file names the template \"{}\", not \"{}\"", fileLabel,
                             j["template"].get<std::string>(), name);
         return nullptr;
     }

@@ -49,6 +49,10 @@ public:
     bool stageText(std::string_view fileLabel, std::string_view text, World& world, StagedScene& out,
                    std::string& error);
 
+    // Builds a template from a text already read (tests and the fuzzer use this), under the name
+    // the text gives; it is kept as one read by templateNamed is, replacing one of that name.
+    GameObject* templateText(std::string_view fileLabel, std::string_view text, World& world, std::string& error);
+
     // A template file read and parsed already (by a background load's worker): the next
     // templateNamed of that name builds from it instead of reading the file again.
     void offerTemplateDocument(std::string name, std::shared_ptr<JsonDocument> doc);
@@ -68,6 +72,9 @@ public:
 private:
     friend class SceneBuild;
     struct Builder;
+
+    GameObject* buildTemplate(const std::string& fileLabel, const JsonDocument& doc, std::string_view name, World& world,
+                              std::string& error);
 
     std::filesystem::path dir_;
     std::map<std::string, Ref<GameObject>, std::less<>> templates_;  // owned by the world
