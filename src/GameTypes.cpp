@@ -9,6 +9,7 @@
 #include "localization/LocalizationTypes.h"
 #include "missions/Mission1Types.h"
 #include "missions/MissionTypes.h"
+#include "platform/ads/AdsTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/assetpacks/CellularDataDialog.h"
 #include "platform/audio/AudioTypes.h"
@@ -17,6 +18,7 @@
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
+#include "services/ServicesTypes.h"
 #include "shell/ShellMissionTypes.h"
 #include "shell/ShellTypes.h"
 #include "visuals/VisualsTypes.h"
@@ -30,6 +32,8 @@ void registerGameTypes() {
     registerAudioTypes();
     registerUiTypes();
     registerPackageTypes();
+    registerAdsTypes();
+    registerServicesTypes();
     registerAssetPackTypes();
     registerLocalizationTypes();
     registerShellTypes();

@@ -1,6 +1,13 @@
 #include "shell/ShellTypes.h"
 
 #include "shell/ApplicationManager.h"
+#include "shell/LO_LaunchURL.h"
+#include "shell/LO_LoadScene.h"
+#include "shell/LO_LoadSceneTrigger.h"
+#include "shell/LO_LoadingScreen.h"
+#include "shell/LO_PressAnyKey.h"
+#include "shell/LO_RadialSlider.h"
+#include "shell/LO_SelectStyle.h"
 #include "shell/MenuManager.h"
 #include "shell/PlaceholderStep.h"
 #include "shell/SceneLoader.h"
@@ -14,6 +21,13 @@ void registerShellTypes() {
     registry().add<SplashScreen>("SplashScreen");
     registry().add<SceneLoader>("SceneLoader");
     registry().add<PlaceholderStep>("PlaceholderStep");
+    registry().add<LO_LoadingScreen>("LO_LoadingScreen");
+    registry().add<LO_SelectStyle>("LO_SelectStyle");
+    registry().add<LO_LoadScene>("LO_LoadScene");
+    registry().add<LO_PressAnyKey>("LO_PressAnyKey");
+    registry().add<LO_RadialSlider>("LO_RadialSlider");
+    registry().add<LO_LoadSceneTrigger>("LO_LoadSceneTrigger");
+    registry().add<LO_LaunchURL>("LO_LaunchURL");
 }
 
 }  // namespace kz

@@ -14,7 +14,7 @@ namespace {
 
 using artkit_test::contentDir;
 
-enum class Kind { Map, Earth, Clouds, Sky, Hud, Slice, Additive, Smoke, Tile };
+enum class Kind { Map, Earth, Clouds, Sky, Poster, Hud, Slice, Additive, Smoke, Tile };
 
 struct TextureCase {
     const char* name;
@@ -44,6 +44,10 @@ const TextureCase kTextures[] = {
     {"ground_concrete", 512, 512, 3, Kind::Tile}, {"road_asphalt", 256, 256, 3, Kind::Tile},
     {"wall_windows", 512, 512, 3, Kind::Tile}, {"wall_panels", 512, 512, 3, Kind::Tile},
     {"ui_speech_bubble", 512, 256, 4, Kind::Hud}, {"decal_helipad", 512, 512, 4, Kind::Hud},
+    {"load_launch", 960, 540, 3, Kind::Poster},  {"load_earth", 960, 540, 3, Kind::Poster},
+    {"load_dogfight", 960, 540, 3, Kind::Poster}, {"load_absorber", 960, 540, 3, Kind::Poster},
+    {"load_shield", 960, 540, 3, Kind::Poster},  {"load_uranus", 960, 540, 3, Kind::Poster},
+    {"ad_kozmik_interstitial", 1280, 720, 3, Kind::Poster}, {"ad_kozmik_rewarded", 1280, 720, 3, Kind::Poster},
 };
 
 struct Picture {
@@ -158,6 +162,18 @@ TEST_P(CommittedTexture, LoadsWithItsSizeAndLook) {
             EXPECT_LT(median, 0.08f) << "space is dark";
             EXPECT_GT(maxLuma, 0.8f) << "with bright stars";
             break;
+        case Kind::Poster: {
+            // A scene in space: mostly dark, with bright subjects, and colour in it.
+            EXPECT_LT(median, 0.25f) << c.name << ": space is dark";
+            EXPECT_GT(maxLuma, 0.85f) << c.name << ": with something bright in it";
+            double chroma = 0;
+            for (int y = 0; y < p.h; ++y)
+                for (int x = 0; x < p.w; ++x)
+                    chroma += std::max({p.at(x, y, 0), p.at(x, y, 1), p.at(x, y, 2)}) -
+                              std::min({p.at(x, y, 0), p.at(x, y, 1), p.at(x, y, 2)});
+            EXPECT_GT(chroma / (p.w * p.h), 0.03) << c.name << ": not grey";
+            break;
+        }
         case Kind::Hud:
             border([&](int x, int y) { EXPECT_LT(p.at(x, y, 3), 0.02f) << c.name << " edge " << x << "," << y; });
             EXPECT_GT(maxAlpha, 0.85f);

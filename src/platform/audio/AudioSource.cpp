@@ -13,6 +13,7 @@ namespace kz {
 
 namespace {
 float masterVolume = 1;
+bool listenerPaused = false;
 
 double now() { return Engine::exists() ? Engine::current().time().unscaledTime : 0.0; }
 AudioOutput* device() { return AudioSystem::current() ? AudioSystem::current()->output() : nullptr; }
@@ -35,6 +36,7 @@ void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
         .field("mute", &AudioSource::mute)
         .field("minDistance", &AudioSource::minDistance)
         .field("maxDistance", &AudioSource::maxDistance)
+        .field("ignoreListenerPause", &AudioSource::ignoreListenerPause)
         .op("Play", &AudioSource::play)
         .op("Stop", &AudioSource::stop)
         .op("Pause", &AudioSource::pause)
@@ -87,6 +89,11 @@ void AudioSource::startVoice(const AudioClipRef& c, float scale, bool oneShot) {
         v.handle = d->start(*c, p, 0);
     }
     voices_.push_back(std::move(v));
+    // While the listener is paused a new sound waits too, from its first sample.
+    if (listenerPaused && !ignoreListenerPause) {
+        pause();
+        heldByListener_ = true;
+    }
 }
 
 void AudioSource::play() {
@@ -132,6 +139,7 @@ void AudioSource::stop() {
         for (const Voice& v : voices_) d->stop(v.handle);
     voices_.clear();
     paused_ = false;
+    heldByListener_ = false;
 }
 
 void AudioSource::pause() {
@@ -208,6 +216,23 @@ AudioListener* AudioListener::active() {
     for (AudioListener* l : allComponents<AudioListener>())
         if (l->alive() && l->isActiveAndEnabled()) return l;
     return nullptr;
+}
+
+bool AudioListener::pause() { return listenerPaused; }
+
+void AudioListener::setPause(bool on) {
+    if (on == listenerPaused) return;
+    listenerPaused = on;
+    for (AudioSource* s : sources()) {
+        if (!s->alive() || s->ignoreListenerPause) continue;
+        if (on && !s->isPaused() && !s->liveVoices().empty()) {
+            s->pause();
+            s->heldByListener_ = true;
+        } else if (!on && s->heldByListener_) {
+            s->heldByListener_ = false;
+            s->unPause();
+        }
+    }
 }
 
 float AudioListener::volume() { return masterVolume; }

@@ -25,6 +25,7 @@ public:
     bool mute = false;
     float minDistance = 1;   // 3D: full volume within this distance
     float maxDistance = 500; // 3D: no further fading beyond this distance
+    bool ignoreListenerPause = false;  // plays on while the listener is paused (the ad's own sound)
 
     static void reflect(TypeBuilder<AudioSource>& t);
     static ComponentRange<AudioSource> instances();
@@ -72,8 +73,10 @@ private:
     void rebase(double now) const;
     bool done(const Voice& v, double now) const;
 
+    friend class AudioListener;
     mutable std::vector<Voice> voices_;
     bool paused_ = false;
+    bool heldByListener_ = false;  // paused by AudioListener::setPause, resumed with it
     double pausedAt_ = 0;
 };
 
@@ -85,6 +88,12 @@ public:
 
     static void reflect(TypeBuilder<AudioListener>& t);
     static AudioListener* active();
+
+    // Pauses every sound (but those that ignore it) where it is, and holds sounds started
+    // meanwhile at their start; false resumes them all. The game's sound waits while a
+    // full-screen ad plays.
+    static bool pause();
+    static void setPause(bool on);
 
     // Master volume, 0..1 (values outside are clamped); default 1.
     static float volume();

@@ -36,6 +36,7 @@ struct State {
     std::map<std::string, float, std::less<>> overrides;
     bool cursorVisible = true;
     bool cursorLocked = false;
+    bool gameInputBlocked = false;
     int width = 1280, height = 720;
 
     // This frame's smoothing step is applied on the first read after the poll (or at the next
@@ -53,6 +54,7 @@ State& st() {
     static State s;
     return s;
 }
+bool blocked() { return st().gameInputBlocked; }
 
 int idx(Key k) { return static_cast<int>(k); }
 
@@ -235,20 +237,20 @@ const InputAxis* buttonAxis(std::string_view name) {
 
 }  // namespace
 
-bool Input::getKey(Key key) { return validKey(key) && st().held[idx(key)]; }
-bool Input::getKeyDown(Key key) { return validKey(key) && st().down[idx(key)]; }
-bool Input::getKeyUp(Key key) { return validKey(key) && st().up[idx(key)]; }
+bool Input::getKey(Key key) { return !blocked() && validKey(key) && st().held[idx(key)]; }
+bool Input::getKeyDown(Key key) { return !blocked() && validKey(key) && st().down[idx(key)]; }
+bool Input::getKeyUp(Key key) { return !blocked() && validKey(key) && st().up[idx(key)]; }
 
 std::optional<float> Input::tryGetAxis(std::string_view axis) {
     const int i = axisIndex(axis);
     if (i < 0) return std::nullopt;
-    return readAxis(i, true);
+    return blocked() ? 0.f : readAxis(i, true);
 }
 
 std::optional<float> Input::tryGetAxisRaw(std::string_view axis) {
     const int i = axisIndex(axis);
     if (i < 0) return std::nullopt;
-    return readAxis(i, false);
+    return blocked() ? 0.f : readAxis(i, false);
 }
 
 float Input::getAxis(std::string_view axis) {
@@ -265,24 +267,25 @@ float Input::getAxisRaw(std::string_view axis) {
 
 bool Input::getButton(std::string_view b) {
     const InputAxis* a = buttonAxis(b);
-    return a && buttonHeld(*a);
+    return a && !blocked() && buttonHeld(*a);
 }
 
 bool Input::getButtonDown(std::string_view b) {
     const InputAxis* a = buttonAxis(b);
-    if (!a) return false;
+    if (!a || blocked()) return false;
     const AxisWork& w = st().work[static_cast<size_t>(a - st().bindings.axes.data())];
     return !w.heldBefore && anyPositive(*a, sourceDown);
 }
 
 bool Input::getButtonUp(std::string_view b) {
     const InputAxis* a = buttonAxis(b);
-    return a && !buttonHeld(*a) && anyPositive(*a, sourceUp);
+    return a && !blocked() && !buttonHeld(*a) && anyPositive(*a, sourceUp);
 }
 
 bool Input::isDefined(std::string_view name) { return axisIndex(name) >= 0; }
 
 bool Input::anyKey() {
+    if (blocked()) return false;
     const auto& s = st();
     auto any = [](const auto& a) { return std::find(a.begin(), a.end(), true) != a.end(); };
     return any(s.held) || any(s.mouseHeld) || any(s.padHeld) ||
@@ -290,6 +293,7 @@ bool Input::anyKey() {
 }
 
 bool Input::anyKeyDown() {
+    if (blocked()) return false;
     const auto& s = st();
     auto any = [](const auto& a) { return std::find(a.begin(), a.end(), true) != a.end(); };
     return any(s.down) || any(s.mouseDown) || any(s.padDown) ||
@@ -300,9 +304,11 @@ Vec2 Input::mousePosition() { return st().mouse; }
 bool Input::rawMouseButton(int b) { return b >= 0 && b < kMouseButtonCount && st().mouseHeld[b]; }
 bool Input::rawMouseButtonDown(int b) { return b >= 0 && b < kMouseButtonCount && st().mouseDown[b]; }
 bool Input::rawMouseButtonUp(int b) { return b >= 0 && b < kMouseButtonCount && st().mouseUp[b]; }
-bool Input::getMouseButton(int b) { return rawMouseButton(b) && !st().captured[b]; }
-bool Input::getMouseButtonDown(int b) { return rawMouseButtonDown(b) && !st().captured[b]; }
-bool Input::getMouseButtonUp(int b) { return rawMouseButtonUp(b) && !st().captured[b]; }
+bool Input::getMouseButton(int b) { return !blocked() && rawMouseButton(b) && !st().captured[b]; }
+bool Input::getMouseButtonDown(int b) { return !blocked() && rawMouseButtonDown(b) && !st().captured[b]; }
+bool Input::getMouseButtonUp(int b) { return !blocked() && rawMouseButtonUp(b) && !st().captured[b]; }
+void Input::blockGameInput(bool on) { st().gameInputBlocked = on; }
+bool Input::gameInputBlocked() { return st().gameInputBlocked; }
 void Input::captureMouseButton(int b) {
     if (b >= 0 && b < kMouseButtonCount && st().mouseHeld[b]) st().captured[b] = true;
 }

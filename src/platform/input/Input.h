@@ -94,6 +94,13 @@ public:
     static bool rawMouseButtonDown(int button);
     static bool rawMouseButtonUp(int button);
 
+    // ---- a screen of its own over the game (a full-screen ad) ----
+    // While blocked, game reads hear nothing: keys, named axes and buttons, any key, the mouse
+    // buttons. The UI still routes the pointer (touches and the raw mouse), so the screen in
+    // front can be tapped. Input::reset() unblocks.
+    static void blockGameInput(bool on);
+    static bool gameInputBlocked();
+
     // Start of the input poll: this frame's edges and deltas start empty; key-driven axes move
     // by unscaledDt once this frame's input is in.
     static void newFrame(float unscaledDt);

@@ -2,7 +2,10 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+
+#include <algorithm>
 #include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/UiLayout.h"
 
 namespace kz {
@@ -21,6 +24,13 @@ void ScreenWindow::windowsUp(const World& world, std::vector<ScreenWindow*>& out
         if (w->isUp()) out.push_back(w);
         return false;
     });
+    // Windows on a higher canvas go over the others (a loading screen or an ad over a mission's
+    // briefing); on the same level the later one is on top.
+    auto order = [](const ScreenWindow* w) {
+        const Canvas* c = canvasOf(w->gameObject());
+        return c ? c->sortingOrder : 0;
+    };
+    std::stable_sort(out.begin(), out.end(), [&](const ScreenWindow* a, const ScreenWindow* b) { return order(a) < order(b); });
 }
 
 bool ScreenWindow::anyUp(const World& world) {

@@ -23,7 +23,8 @@ public:
     float dim = 0.6f;  // how dark the veil over the game is while this window is up, 0..1
 
     bool isUp() const;
-    // The windows up in the world, in creation order (drawn in that order, the last on top).
+    // The windows up in the world, by their canvas's sorting order, then in creation order
+    // (drawn in that order, the last on top).
     static void windowsUp(const World& world, std::vector<ScreenWindow*>& out);
     static bool anyUp(const World& world);
 

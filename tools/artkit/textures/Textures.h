@@ -7,6 +7,10 @@
 
 #include <glm/vec3.hpp>
 
+#include <filesystem>
+#include <functional>
+#include <string>
+
 namespace artkit {
 
 using Json = nlohmann::json;
@@ -22,6 +26,10 @@ Image skyMap(const Json& d);  // stars and nebulae, equirectangular
 Image surfaceMap(const Json& d);
 // Screen pictures with alpha: HUD elements and particle sprites.
 Image sprite(const Json& d);
+// A painted scene (loading pictures, ad art) from its layers; planet maps come from `maps` by
+// the name of their entry, models from the OBJ files in meshDir.
+using MapSource = std::function<const Image&(const std::string& name)>;
+Image poster(const Json& d, const MapSource& maps, const std::filesystem::path& meshDir);
 
 // Shared helpers.
 glm::vec3 colour(const Json& j);

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <functional>
+#include <map>
 #include <set>
 
 namespace artkit {
@@ -44,18 +46,34 @@ int main(int argc, char** argv) {
     const std::set<std::string> only(argv + 3, argv + argc);
     try {
         const Json all = Json::parse(text, nullptr, true, true);
+        // Posters wrap planets in the maps of their own entries, made once a run.
+        std::map<std::string, Image> made;
+        std::function<Image(const std::string&, const Json&)> paint;
+        const MapSource maps = [&](const std::string& name) -> const Image& {
+            if (auto it = made.find(name); it != made.end()) return it->second;
+            if (!all.contains(name)) throw std::runtime_error("poster: no entry \"" + name + "\" for a map");
+            return made[name] = paint(name, all.at(name));
+        };
+        // The game's models, committed beside the kit: <repository>/content/meshes.
+        const auto meshDir = std::filesystem::absolute(argv[1]).parent_path() / "../../../content/meshes";
+        paint = [&](const std::string& name, const Json& d) {
+            const std::string kind = d.at("kind");
+            if (kind == "earth") return earthMap(d);
+            if (kind == "clouds") return cloudMap(d);
+            if (kind == "rocky") return rockyMap(d);
+            if (kind == "gas_giant") return gasGiantMap(d);
+            if (kind == "sky") return skyMap(d);
+            if (kind == "sprite") return sprite(d);
+            if (kind == "surface") return surfaceMap(d);
+            if (kind == "poster") return poster(d, maps, meshDir.lexically_normal());
+            throw std::runtime_error(name + ": unknown kind \"" + kind + "\"");
+        };
         for (const auto& [name, d] : all.items()) {
             if (name.starts_with("_") || (!only.empty() && !only.count(name))) continue;
             const std::string kind = d.at("kind");
             Image img;
-            if (kind == "earth") img = earthMap(d);
-            else if (kind == "clouds") img = cloudMap(d);
-            else if (kind == "rocky") img = rockyMap(d);
-            else if (kind == "gas_giant") img = gasGiantMap(d);
-            else if (kind == "sky") img = skyMap(d);
-            else if (kind == "sprite") img = sprite(d);
-            else if (kind == "surface") img = surfaceMap(d);
-            else throw std::runtime_error(name + ": unknown kind \"" + kind + "\"");
+            if (auto it = made.find(name); it != made.end()) img = it->second;
+            else img = made[name] = paint(name, d);
             const bool alpha = d.value("alpha", kind == "sprite" || kind == "clouds");
             const auto file = std::filesystem::path(argv[2]) / "textures" / (name + ".png");
             if (!savePng(file, img, alpha, error)) {
