@@ -223,7 +223,7 @@ bool AudioListener::pause() { return listenerPaused; }
 void AudioListener::setPause(bool on) {
     if (on == listenerPaused) return;
     listenerPaused = on;
-    for (AudioSource* s : sources()) {
+    for (AudioSource* s : AudioSource::instances()) {
         if (!s->alive() || s->ignoreListenerPause) continue;
         if (on && !s->isPaused() && !s->liveVoices().empty()) {
             s->pause();
