@@ -8,7 +8,6 @@
 #include "Harness.h"
 
 #include "GameSetUp.h"
-#include "GameTypes.h"
 #include "combat/EnemyManager.h"
 #include "combat/PlayerHealth.h"
 #include "platform/core/Engine.h"
@@ -123,7 +122,6 @@ int main(int argc, char** argv) {
     const int chunks = kzbench::repetitions(argc, argv, kChunks);
     kz::setContentDir(KOZMIK_CONTENT_DIR);
     kz::log::setStderrLevel(kz::LogLevel::Warning);
-    kz::registerGameTypes();
 
     const auto tmp = std::filesystem::temp_directory_path() / ("kozmik-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(tmp);

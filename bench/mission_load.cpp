@@ -18,7 +18,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/Reflection.h"
-#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsSystem.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -247,6 +247,11 @@ struct FloorScene {
 
 }  // namespace
 
+KZ_REGISTER_COMPONENT_AS(Mover, "BenchMover");
+KZ_REGISTER_COMPONENT_AS(Timer, "BenchTimer");
+KZ_REGISTER_COMPONENT_AS(Turner, "BenchTurner");
+KZ_REGISTER_COMPONENT_AS(Looker, "BenchLooker");
+
 int main(int argc, char** argv) {
     // One core: the numbers should not depend on where the scheduler puts the thread.
     cpu_set_t one;
@@ -255,11 +260,6 @@ int main(int argc, char** argv) {
     sched_setaffinity(0, sizeof(one), &one);
 
     const int chunks = kzbench::repetitions(argc, argv, kChunks);
-    kz::registerPhysicsTypes();
-    kz::registry().add<Mover>("BenchMover");
-    kz::registry().add<Timer>("BenchTimer");
-    kz::registry().add<Turner>("BenchTurner");
-    kz::registry().add<Looker>("BenchLooker");
 
     bool allMet = true;
     for (int n : {50, 200, 1000}) {

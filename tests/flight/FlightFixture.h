@@ -7,7 +7,6 @@
 // One physics step runs per frame (the step is set to the frame time), so a test can count
 // steps by frames.
 #include "flight/CustomP.h"
-#include "flight/FlightTypes.h"
 #include "flight/PlayerFlightControl.h"
 #include "flight/Thr.h"
 #include "localization/LocalizationManager.h"
@@ -15,9 +14,8 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/data/ContentDir.h"
-#include "platform/packages/PackagesTypes.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
@@ -52,8 +50,6 @@ class FlightWorld : public ::testing::Test {
 protected:
     FlightWorld() : physics(game.engine) {
         setContentDir(KOZMIK_CONTENT_DIR);
-        registerFlightTypes();
-        registerPackageTypes();
         game.engine.addSystem(&physics);
         game.engine.addSystem(&ui);
         game.input.addSource([this] {

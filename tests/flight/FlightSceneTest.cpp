@@ -101,8 +101,6 @@ TEST(FlightScene, HoldingThrustAndThrottleFliesTheShipForward) {
 
 TEST(FlightScene, TheSceneHudIsTheTemplateAndEachShipWritesItsOwnReadOut) {
     test::Game game;
-    registerFlightTypes();
-    registerPackageTypes();
     ASSERT_TRUE(game.load("FlightTest"));
     std::string error;
     GameObject* hudTemplate = game.library.templateNamed("GemiCanvas", game.engine.world(), error);

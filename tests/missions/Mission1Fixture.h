@@ -5,7 +5,7 @@
 #include "combat/PlayerHealth.h"
 #include "missions/CountDown.h"
 #include "platform/core/Random.h"
-#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "support/GameFixture.h"

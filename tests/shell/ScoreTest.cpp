@@ -28,7 +28,6 @@ class ScoreShown : public ::testing::TestWithParam<ShownCase> {};
 }  // namespace
 
 TEST(Score, ALabelStartsTheCountAndShowsTheTotalFromTheNextFrame) {
-    kz::test::registerMissionKitTypes();
     Game game;
     ScoreManager::score = 77;  // left over from an earlier scene
     Text& label = scoreLabel(game.engine.world());
@@ -43,7 +42,6 @@ TEST(Score, ALabelStartsTheCountAndShowsTheTotalFromTheNextFrame) {
 }
 
 TEST_P(ScoreShown, InDecimal) {
-    kz::test::registerMissionKitTypes();
     Game game;
     Text& label = scoreLabel(game.engine.world());
     ScoreManager::score = GetParam().score;
@@ -58,7 +56,6 @@ INSTANTIATE_TEST_SUITE_P(All, ScoreShown,
                                            ShownCase{INT_MIN, "Score: -2147483648"}));
 
 TEST(Score, EachSceneWithALabelCountsAnew) {
-    kz::test::registerMissionKitTypes();
     Game game;
     ASSERT_TRUE(game.load("HealthTest"));
     ScoreManager::score += 30;

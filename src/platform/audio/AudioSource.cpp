@@ -213,4 +213,7 @@ AudioListener* AudioListener::active() {
 float AudioListener::volume() { return masterVolume; }
 void AudioListener::setVolume(float v) { masterVolume = std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 1.f; }
 
+KZ_REGISTER_COMPONENT(AudioSource);
+KZ_REGISTER_COMPONENT(AudioListener);
+
 }  // namespace kz

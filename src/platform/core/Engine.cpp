@@ -31,6 +31,9 @@ Engine::Engine() : scheduler_(time_), scenes_(world_) {
     scenes_.onUnloading = [this] {
         for (EngineSystem* s : systems_) s->sceneUnloading();
     };
+    // A new run starts from the class-wide values' defaults (not when an engine is made inside
+    // a running one, whose game goes on).
+    if (!currentEngine) registry().resetClassValues();
     previous_ = currentEngine;
     currentEngine = this;
 }

@@ -94,11 +94,8 @@ struct Life : kz::Component {
     }
 };
 
-inline const bool kSupportTypesRegistered = [] {
-    kz::registry().add<Rec>("Rec");
-    kz::registry().add<Life>("Life");
-    return true;
-}();
+KZ_REGISTER_COMPONENT(Rec);
+KZ_REGISTER_COMPONENT(Life);
 
 // Records the engine-system hooks of the frame.
 struct RecSystem : kz::EngineSystem {

@@ -199,6 +199,7 @@ struct PhysCounter : kz::Component {
     }
     void eachFrame() override { ++frames; }
 };
+KZ_REGISTER_COMPONENT(PhysCounter);
 
 TEST(Time, PhysicsStepsPerFrameFollowTheAccumulator) {
     struct Case {
@@ -253,6 +254,7 @@ TEST_F(CoreTest, TimeScaleZeroStopsGameTimePhysicsAndDelayedWorkButUnscaledTimeR
         }
         static void reflect(kz::TypeBuilder<Probe>& t) { t.op("Tick", &Probe::Tick); }
     };
+    kz::registry().add<Probe>("Probe");
     GameObject& go = make("P");
     auto* phys = go.addComponent<PhysCounter>();
     auto* probe = go.addComponent<Probe>();
@@ -417,6 +419,7 @@ TEST_F(CoreTest, AComponentPointingAtADestroyedEnemySeesNone) {
         int fired = 0, idle = 0;
         void eachFrame() override { target ? ++fired : ++idle; }
     };
+    kz::registry().add<Gunner>("Gunner");
     GameObject& enemy = make("Enemy");
     auto* g = make("Gunner").addComponent<Gunner>();
     g->target = Ref(&enemy);

@@ -37,6 +37,7 @@ struct Reader : Component {
     std::vector<float>* seen = nullptr;
     void eachFrame() override { seen->push_back(Input::getAxis("Steer")); }
 };
+KZ_REGISTER_COMPONENT(Reader);
 
 }  // namespace
 

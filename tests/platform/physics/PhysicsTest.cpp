@@ -3,7 +3,7 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
-#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -36,16 +36,17 @@ struct Recorder : Component {
         events.push_back("collisionExit " + c.collider->gameObject().name());
     }
 };
+KZ_REGISTER_COMPONENT(Recorder);
 
 // Destroys the other object at once when something enters its trigger.
 struct DestroyOnEnter : Component {
     void onTriggerEnter(Collider& c) override { world().destroyNow(c.gameObject()); }
 };
+KZ_REGISTER_COMPONENT(DestroyOnEnter);
 
 class PhysicsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        registerPhysicsTypes();
         std::string err;
         ASSERT_TRUE(Layers::set({"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "", "Shootable",
                                  "Player", "PlayerCollider", "Enemy", "Pickup", "Effects"},
@@ -766,7 +767,6 @@ TEST_F(PhysicsTest, BouncinessCombines) {
 }
 
 std::string runScene() {
-    registerPhysicsTypes();
     Engine engine;
     PhysicsSystem phys(engine);
     engine.addSystem(&phys);
@@ -804,7 +804,6 @@ TEST(PhysicsDeterminism, SameSceneSameTrace) {
 }
 
 TEST(PhysicsWithoutSystem, ComponentsWorkAndQueriesHitNothing) {
-    registerPhysicsTypes();
     Engine engine;
     GameObject& go = engine.world().create("Lonely");
     auto* rb = go.addComponent<Rigidbody>();

@@ -1,9 +1,8 @@
 #pragma once
-// Registration of the physics components and the engine system that runs the simulation.
+// The engine system that runs the simulation.
 //
 // The program (runner) does, once, after creating the engine and loading the layer names:
 //
-//   kz::registerPhysicsTypes();
 //   auto physics = std::make_unique<kz::PhysicsSystem>(engine);
 //   std::string error;
 //   if (!physics->loadSettings(kz::contentDir() / "physics.json", error)) kz::log::error("{}", error);
@@ -20,8 +19,6 @@
 
 namespace kz {
 
-// Rigidbody, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider.
-void registerPhysicsTypes();
 
 class PhysicsSystem : public EngineSystem {
 public:
