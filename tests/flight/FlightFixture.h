@@ -36,22 +36,10 @@ namespace kz::test {
 
 constexpr float kFrame = 1.f / 60.f;
 
-// Class-wide values of the flight types back to their program-start state.
-inline void resetFlightClassValues() {
-    PlayerFlightControl::speed = 0;
-    PlayerFlightControl::sürükleniyor = false;
-    Thr::UpPressHold = false;
-    Thr::DownPressHold = false;
-    CustomP::pointerPosition = {0, 0};
-    CustomP::instance.reset();
-}
-
 class FlightWorld : public ::testing::Test {
 protected:
-    FlightWorld() : physics(game.engine) {
+    FlightWorld() {
         setContentDir(KOZMIK_CONTENT_DIR);
-        game.engine.addSystem(&physics);
-        game.engine.addSystem(&ui);
         game.input.addSource([this] {
             auto due = std::move(pending);
             pending.clear();
@@ -59,16 +47,12 @@ protected:
         });
         game.engine.time().fixedDeltaTime = kFrame;
         Screen::setSize(1280, 720);
-        resetFlightClassValues();
     }
     ~FlightWorld() override {
         game.engine.world().destroyAll();
-        game.engine.removeSystem(&ui);
-        game.engine.removeSystem(&physics);
         Input::reset();
         Input::resetBindings();
         Screen::setSize(1280, 720);
-        resetFlightClassValues();
     }
 
     World& world() { return game.engine.world(); }
@@ -91,8 +75,6 @@ protected:
     }
 
     test::Game game;
-    PhysicsSystem physics;
-    UiSystem ui;
     std::vector<std::function<void()>> pending;
 };
 

@@ -23,12 +23,10 @@ public:
     Mission1Scene() {
         EnemyManager::spawn = false;
         Random::shared().setSeed(1);
-        game.engine.addSystem(&physics);
         EXPECT_TRUE(game.load("Mission1"));
     }
     ~Mission1Scene() override {
         game.engine.world().destroyAll();
-        game.engine.removeSystem(&physics);
         EnemyManager::spawn = false;
     }
 
@@ -79,7 +77,6 @@ public:
     void briefingOver() { untilTime(10.05); }
 
     Game game;
-    PhysicsSystem physics{game.engine};
 };
 
 }  // namespace kz::test

@@ -22,6 +22,7 @@ namespace kz {
 
 class PhysicsSystem : public EngineSystem {
 public:
+    SystemKind kind() const override { return SystemKind::Physics; }
     explicit PhysicsSystem(Engine& engine);
     ~PhysicsSystem() override;
 

@@ -99,6 +99,7 @@ KZ_REGISTER_COMPONENT(Life);
 
 // Records the engine-system hooks of the frame.
 struct RecSystem : kz::EngineSystem {
+    kz::SystemKind kind() const override { return kz::SystemKind::Input; }
     void pollInput() override { note("sys", "pollInput"); }
     void physicsStep(float) override { note("sys", "physicsStep"); }
     void render() override { note("sys", "render"); }

@@ -238,6 +238,7 @@ TEST_F(Axes, AKeyPressedDuringThePollMovesItsAxisInThatSameFrame) {
     // The window is a system of its own after the input system: it feeds the keys after the
     // input frame has begun.
     struct Window : EngineSystem {
+    SystemKind kind() const override { return SystemKind::Render; }
         bool press = false;
         void pollInput() override { Input::setKey(Key::D, press); }
     } window;

@@ -1,4 +1,5 @@
 // Physics layer: bodies, shapes, contacts and queries driven through the real engine frame.
+#include "platform/core/Check.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
@@ -255,6 +256,26 @@ TEST_F(PhysicsTest, TimeScaleZeroStopsSteps) {
     EXPECT_EQ(ball.transform().position().y, y);
     Time::setTimeScale(1);
     steps(1);
+    EXPECT_LT(ball.transform().position().y, y);
+}
+
+// One simulation per world: a second physics world is refused, and the first keeps its
+// bodies and its steps.
+TEST_F(PhysicsTest, ASecondPhysicsWorldForTheSameWorldIsRefused) {
+    GameObject& ball = make("Ball", {0, 5, 0});
+    sphere(ball, 0.5f);
+    body(ball);
+    EXPECT_DEATH(PhysicsWorld second(world()), "a second physics world for the same world was refused");
+    setChecksFatal(false);
+    {
+        PhysicsWorld second(world());
+        EXPECT_EQ(PhysicsWorld::of(world()), &physics());
+        second.step(0.02f);
+    }
+    setChecksFatal(true);
+    EXPECT_EQ(PhysicsWorld::of(world()), &physics()) << "the refused one, gone, took nothing with it";
+    const float y = ball.transform().position().y;
+    steps(5);
     EXPECT_LT(ball.transform().position().y, y);
 }
 
