@@ -49,4 +49,6 @@ void Mission1Manager::reflect(TypeBuilder<Mission1Manager>& t) {
         .field("EM", &Mission1Manager::EM);
 }
 
+KZ_REGISTER_COMPONENT(Mission1Manager);
+
 }  // namespace kz

@@ -77,4 +77,6 @@ void TextTyper::reflect(TypeBuilder<TextTyper>& t) {
         .field("text", &TextTyper::text);
 }
 
+KZ_REGISTER_COMPONENT(TextTyper);
+
 }  // namespace kz

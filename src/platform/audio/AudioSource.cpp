@@ -238,4 +238,7 @@ void AudioListener::setPause(bool on) {
 float AudioListener::volume() { return masterVolume; }
 void AudioListener::setVolume(float v) { masterVolume = std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 1.f; }
 
+KZ_REGISTER_COMPONENT(AudioSource);
+KZ_REGISTER_COMPONENT(AudioListener);
+
 }  // namespace kz

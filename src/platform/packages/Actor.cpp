@@ -119,4 +119,6 @@ void Actor::reflect(TypeBuilder<Actor>& t) {
         .op("Destroy", &Actor::Destroy);
 }
 
+KZ_REGISTER_COMPONENT(Actor);
+
 }  // namespace kz

@@ -121,4 +121,6 @@ Ray Camera::viewportPointToRay(const Vec3& v) const {
 
 Ray Camera::screenPointToRay(const Vec3& s) const { return viewportPointToRay(screenToViewportPoint(s)); }
 
+KZ_REGISTER_COMPONENT(Camera);
+
 }  // namespace kz

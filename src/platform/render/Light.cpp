@@ -61,4 +61,7 @@ void RenderSettings::setAmbient(const Color& c) {
     else defaults().ambient = c;
 }
 
+KZ_REGISTER_COMPONENT(Light);
+KZ_REGISTER_COMPONENT(RenderSettings);
+
 }  // namespace kz

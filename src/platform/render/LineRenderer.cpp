@@ -37,4 +37,6 @@ Vec3 LineRenderer::getPosition(int index) const {
     return index >= 0 && index < positionCount() ? positions[index] : Vec3(0);
 }
 
+KZ_REGISTER_COMPONENT(LineRenderer);
+
 }  // namespace kz

@@ -307,4 +307,6 @@ void ParticleSystem::onDisable() {
 
 void ParticleSystem::eachFrame() { simulate(useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()); }
 
+KZ_REGISTER_COMPONENT(ParticleSystem);
+
 }  // namespace kz

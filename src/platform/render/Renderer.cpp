@@ -23,4 +23,6 @@ void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
 
 ComponentRange<MeshRenderer> MeshRenderer::all() { return allComponents<MeshRenderer>(); }
 
+KZ_REGISTER_COMPONENT(MeshRenderer);
+
 }  // namespace kz

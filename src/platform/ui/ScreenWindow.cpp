@@ -41,4 +41,7 @@ bool ScreenWindow::anyUp(const World& world) {
 
 void ScreenWindow::reflect(TypeBuilder<ScreenWindow>& t) { t.field("dim", &ScreenWindow::dim); }
 
+KZ_REGISTER_COMPONENT(ScreenWindow);
+KZ_REGISTER_COMPONENT(HudElement);
+
 }  // namespace kz

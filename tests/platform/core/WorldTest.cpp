@@ -48,13 +48,10 @@ struct Part : kz::Component {
     }
 };
 
-const bool kRegistered = [] {
-    kz::registry().add<Marker>("Marker");
-    kz::registry().add<Ring>("Ring");
-    kz::registry().add<Unrelated>("Unrelated");
-    kz::registry().add<Part>("Part");
-    return true;
-}();
+KZ_REGISTER_COMPONENT(Marker);
+KZ_REGISTER_COMPONENT(Ring);
+KZ_REGISTER_COMPONENT(Unrelated);
+KZ_REGISTER_COMPONENT(Part);
 
 void expectVec(const Vec3& got, const Vec3& want, float tol = 1e-4f) {
     EXPECT_NEAR(got.x, want.x, tol);

@@ -1,9 +1,0 @@
-#include "visuals/VisualsTypes.h"
-
-#include "visuals/rotation2.h"
-
-namespace kz {
-
-void registerVisualsTypes() { registry().add<rotation2>("rotation2"); }
-
-}  // namespace kz
