@@ -30,7 +30,7 @@ const SoundCase kSounds[] = {
     {"countdown_beep_final", 0.3, 1.2}, {"jet_flyby", 2, 5},       {"pick", 0.2, 0.8},
     {"teleport", 1.5, 4},           {"announcement_chime", 1, 3},  {"victory_jingle", 2, 5},
     {"siren_loop", 2, 6},           {"ambient_loop", 4, 12},       {"engine_loop", 1, 4},
-    {"launch_klaxon", 1.5, 4},
+    {"launch_klaxon", 1.5, 4},      {"destroyer_turn", 2, 5},      {"beam_blast", 1.5, 4},
 };
 
 bool isLoop(const std::string& name) { return name.ends_with("_loop"); }

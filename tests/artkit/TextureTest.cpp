@@ -37,6 +37,7 @@ const TextureCase kTextures[] = {
     {"hud_joystick_knob", 128, 128, 4, Kind::Hud}, {"ui_panel", 96, 96, 4, Kind::Slice},
     {"ui_button", 96, 96, 4, Kind::Slice},     {"icon_energy_shield", 128, 128, 4, Kind::Hud},
     {"icon_ship_shield", 128, 128, 4, Kind::Hud}, {"icon_rockets", 128, 128, 4, Kind::Hud},
+    {"icon_stone", 128, 128, 4, Kind::Hud},     {"fx_ring", 128, 128, 4, Kind::Additive},
     {"fx_explosion", 256, 256, 4, Kind::Additive},
     {"fx_flame", 128, 256, 4, Kind::Additive}, {"fx_glow", 64, 64, 4, Kind::Additive},
     {"fx_spark", 64, 64, 4, Kind::Additive},   {"fx_smoke", 128, 128, 4, Kind::Smoke},

@@ -297,6 +297,67 @@ Buffer jingle(const Json& d) {
     return b;
 }
 
+Buffer machinery(const Json& d) {
+    // A big ship turning: a deep servo hum that rises, holds and settles, a grinding band of
+    // noise under it, and a heavy clank at the start and at the end.
+    Rng rng(d.value("seed", 12));
+    const double len = d.value("seconds", 3.2);
+    const int n = samples(len);
+    Buffer b(n);
+    Biquad grind(Biquad::Bandpass, 260, 2.5);
+    double ph = 0, ph2 = 0;
+    for (int i = 0; i < n; ++i) {
+        const double t = double(i) / kRate, u = t / len;
+        const double env = std::min(1.0, t / 0.35) * std::min(1.0, (len - t) / 0.6);
+        const double hz = 55 + 30 * std::sin(3.14159265 * u);
+        ph += hz / kRate;
+        ph2 += hz * 2.01 / kRate;
+        const double hum = 0.55 * saw(ph, hz / kRate) + 0.3 * sine(ph2);
+        grind.set(Biquad::Bandpass, 180 + 260 * std::sin(3.14159265 * u), 2.5);
+        const double g = grind(static_cast<float>(rng.uniform() * 2 - 1)) * (0.9 + 0.3 * sine(7 * t));
+        b[i] = static_cast<float>(env * (hum + g));
+    }
+    for (double at : {0.0, len - 0.45}) {
+        Buffer clank = noise(rng, samples(0.4));
+        Biquad lp(Biquad::Lowpass, 900, 1.2);
+        for (size_t i = 0; i < clank.size(); ++i)
+            clank[i] = lp(clank[i]) * static_cast<float>(std::exp(-double(i) / kRate * 14));
+        mixInto(b, clank, samples(at), 1.4f);
+    }
+    Biquad lp(Biquad::Lowpass, 2400, 0.7);
+    for (float& s : b) s = lp(s);
+    fadeEdges(b, 0.005, 0.05);
+    return b;
+}
+
+Buffer beamBlast(const Json& d) {
+    // The base's laser: a short rising whine as the emitter lets go, then a deep, wide beam
+    // that roars and fades, with a crackle running through it.
+    Rng rng(d.value("seed", 13));
+    const double len = d.value("seconds", 3.0);
+    const int n = samples(len);
+    Buffer b(n);
+    Biquad body(Biquad::Lowpass, 1400, 0.9);
+    Biquad crackle(Biquad::Highpass, 3000, 0.7);
+    double ph[3] = {0, 0, 0};
+    for (int i = 0; i < n; ++i) {
+        const double t = double(i) / kRate;
+        const double whine = t < 0.35 ? std::pow(t / 0.35, 2) : std::exp(-(t - 0.35) * 9);
+        const double beam = t < 0.3 ? 0 : std::min(1.0, (t - 0.3) / 0.05) * std::exp(-(t - 0.3) * 0.9);
+        ph[0] += (600 + 2600 * std::min(1.0, t / 0.35)) / kRate;
+        ph[1] += (72 + 6 * sine(5 * t)) / kRate;
+        ph[2] += (108 + 5 * sine(3 * t)) / kRate;
+        const float w = static_cast<float>(rng.uniform() * 2 - 1);
+        const double roar = body(w) * 1.6 + 0.5 * saw(ph[1], 72.0 / kRate) + 0.35 * saw(ph[2], 108.0 / kRate);
+        const double crack = crackle(w) * (rng.uniform() < 0.02 ? 1.5 : 0.15);
+        b[i] = static_cast<float>(0.45 * whine * sine(ph[0]) + beam * (roar + crack));
+    }
+    Buffer wet = reverb(b, 1.0, 0.4);
+    mixInto(b, wet, 0, 0.3f);
+    fadeEdges(b, 0.003, 0.3);
+    return b;
+}
+
 
 // A rotating warning siren: a tone that wails up and down a whole number of times a round.
 Buffer sirenLoop(const Json& d) {
@@ -398,6 +459,7 @@ const std::map<std::string, SoundMaker>& effectMakers() {
         {"jet_flyby", jetFlyby},  {"pick", pick},                   {"teleport", teleport},
         {"chime", chime},         {"jingle", jingle},               {"siren_loop", sirenLoop},
         {"ambient_loop", ambientLoop},     {"klaxon", klaxon},      {"engine_loop", engineLoop},
+        {"machinery", machinery}, {"beam_blast", beamBlast},
     };
     return makers;
 }
