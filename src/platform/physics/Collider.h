@@ -77,9 +77,6 @@ public:
     Rigidbody* attachedRigidbody() const;
 
     virtual ShapeDesc shape() const = 0;
-    // Its fields were written past the setters (scene data, an animation, a script): the
-    // physics takes the values over at the next step or query, as after a setter.
-    void fieldsWritten() { changed(); }
 
     // Creation order of colliders; contact callbacks go out in this order.
     unsigned long long serial() const { return serial_; }
@@ -123,7 +120,7 @@ public:
 
     static void reflect(TypeBuilder<BoxCollider>& t) {
         reflectCollider(t);
-        t.field("size", &BoxCollider::size_);
+        t.field("size", &BoxCollider::size_).afterFieldWrites([](BoxCollider& c) { c.changed(); });
     }
 
 private:
@@ -138,7 +135,7 @@ public:
 
     static void reflect(TypeBuilder<SphereCollider>& t) {
         reflectCollider(t);
-        t.field("radius", &SphereCollider::radius_);
+        t.field("radius", &SphereCollider::radius_).afterFieldWrites([](SphereCollider& c) { c.changed(); });
     }
 
 private:
@@ -159,7 +156,8 @@ public:
         reflectCollider(t);
         t.field("radius", &CapsuleCollider::radius_)
             .field("height", &CapsuleCollider::height_)
-            .field("direction", &CapsuleCollider::direction_);
+            .field("direction", &CapsuleCollider::direction_)
+            .afterFieldWrites([](CapsuleCollider& c) { c.changed(); });
     }
 
 private:
@@ -179,7 +177,7 @@ public:
 
     static void reflect(TypeBuilder<MeshCollider>& t) {
         reflectCollider(t);
-        t.field("points", &MeshCollider::points_);
+        t.field("points", &MeshCollider::points_).afterFieldWrites([](MeshCollider& c) { c.changed(); });
     }
 
 private:

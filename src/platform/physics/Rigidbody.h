@@ -106,13 +106,11 @@ public:
             .field("freezeRotationY", &Rigidbody::freezeRotationY_)
             .field("freezeRotationZ", &Rigidbody::freezeRotationZ_)
             .state("velocity", &Rigidbody::velocity_)
-            .state("angularVelocity", &Rigidbody::angularVelocity_);
+            .state("angularVelocity", &Rigidbody::angularVelocity_)
+            .afterFieldWrites([](Rigidbody& rb) { rb.changed(); });
     }
 
     unsigned long long serial() const { return serial_; }
-    // Its fields were written past the setters (scene data, an animation, a script): the
-    // physics takes the values over at the next step or query, as after a setter.
-    void fieldsWritten() { changed(); }
 
 private:
     friend class PhysicsWorld;
