@@ -64,7 +64,9 @@ TEST_F(DetailLayerTest, CloseUpTheSurfaceShowsTheDetailAndFarAwayItFades) {
     auto* cam = camObj.addComponent<Camera>();
     cam->fieldOfView = 50;
     cam->farClipPlane = 5000;
-    world().create("Sun").addComponent<Light>();  // directional, along +Z: lights what the camera sees
+    // A sun shining along +Z lights the side the camera sees; some ambient light besides.
+    world().create("Sun").addComponent<Light>()->lightType = LightType::Directional;
+    RenderSettings::setAmbient({0.3f, 0.3f, 0.3f, 1});
     GameObject& planet = world().create("Planet");
     planet.transform().setLocalScale(Vec3(100));
     auto* r = planet.addComponent<MeshRenderer>();
