@@ -4,6 +4,7 @@
 #include "combat/CombatTypes.h"
 #include "combat/EnemyTypes.h"
 #include "combat/GunTypes.h"
+#include "combat/HazardTypes.h"
 #include "flight/FlightTypes.h"
 #include "intro/IntroTypes.h"
 #include "localization/LocalizationTypes.h"
@@ -44,6 +45,7 @@ void registerGameTypes() {
     registerCombatTypes();
     registerEnemyTypes();
     registerGunTypes();
+    registerHazardTypes();
     registerMissionTypes();
     registerMission1Types();
     registerMission2Types();
