@@ -10,6 +10,7 @@
 #include "localization/LocalizationTypes.h"
 #include "missions/Mission1Types.h"
 #include "missions/Mission2Types.h"
+#include "missions/Mission3Types.h"
 #include "missions/MissionTypes.h"
 #include "platform/ads/AdsTypes.h"
 #include "platform/anim/AnimTypes.h"
@@ -49,6 +50,7 @@ void registerGameTypes() {
     registerMissionTypes();
     registerMission1Types();
     registerMission2Types();
+    registerMission3Types();
     registerVisualsTypes();
     registerIntroTypes();
 }

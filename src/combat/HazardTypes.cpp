@@ -7,6 +7,7 @@
 #include "combat/SendAstreoids.h"
 #include "combat/SlowMotion.h"
 #include "combat/Spawner.h"
+#include "combat/TargetHealthBar.h"
 #include "combat/TimedObjectDestroyer.h"
 
 namespace kz {
@@ -20,6 +21,7 @@ void registerHazardTypes() {
     registry().add<SendAstreoids>("SendAstreoids");
     registry().add<MayınAttack>("MayınAttack");
     registry().add<ActorDamageToHealth>("ActorDamageToHealth");
+    registry().add<TargetHealthBar>("TargetHealthBar");
 }
 
 }  // namespace kz
