@@ -40,7 +40,7 @@ const TextureCase kTextures[] = {
     {"icon_stone", 128, 128, 4, Kind::Hud},     {"fx_ring", 128, 128, 4, Kind::Additive},
     {"fx_explosion", 256, 256, 4, Kind::Additive},
     {"fx_flame", 128, 256, 4, Kind::Additive}, {"fx_glow", 64, 64, 4, Kind::Additive},
-    {"fx_spark", 64, 64, 4, Kind::Additive},   {"fx_smoke", 128, 128, 4, Kind::Smoke},
+    {"fx_spark", 64, 64, 4, Kind::Additive},   {"fx_shockring", 256, 256, 4, Kind::Additive},   {"fx_smoke", 128, 128, 4, Kind::Smoke},
     {"fx_cloud", 256, 256, 4, Kind::Smoke},    {"ground_grass", 512, 512, 3, Kind::Tile},
     {"ground_concrete", 512, 512, 3, Kind::Tile}, {"road_asphalt", 256, 256, 3, Kind::Tile},
     {"wall_windows", 512, 512, 3, Kind::Tile}, {"wall_panels", 512, 512, 3, Kind::Tile},
