@@ -32,4 +32,6 @@ void TargetHealthBar::reflect(TypeBuilder<TargetHealthBar>& t) {
         .field("destroyedMark", &TargetHealthBar::destroyedMark);
 }
 
+KZ_REGISTER_COMPONENT(TargetHealthBar);
+
 }  // namespace kz

@@ -424,4 +424,6 @@ void AbsorberKickBack::reflect(TypeBuilder<AbsorberKickBack>& t) {
         .op("Victory", &AbsorberKickBack::Victory);
 }
 
+KZ_REGISTER_COMPONENT(AbsorberKickBack);
+
 }  // namespace kz

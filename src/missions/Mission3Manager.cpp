@@ -231,4 +231,6 @@ void Mission3Manager::reflect(TypeBuilder<Mission3Manager>& t) {
         .op("Victory", &Mission3Manager::Victory);
 }
 
+KZ_REGISTER_COMPONENT(Mission3Manager);
+
 }  // namespace kz

@@ -106,4 +106,6 @@ void ObjectiveMarkers::reflect(TypeBuilder<ObjectiveMarkers>& t) {
     t.field("minSize", &ObjectiveMarkers::minSize).field("edgeMargin", &ObjectiveMarkers::edgeMargin);
 }
 
+KZ_REGISTER_COMPONENT(ObjectiveMarkers);
+
 }  // namespace kz

@@ -22,4 +22,6 @@ void ShowWhileActive::reflect(TypeBuilder<ShowWhileActive>& t) {
         .field("whileInactive", &ShowWhileActive::whileInactive);
 }
 
+KZ_REGISTER_COMPONENT(ShowWhileActive);
+
 }  // namespace kz

@@ -101,8 +101,6 @@ TEST(FlightScene, HoldingThrustAndThrottleFliesTheShipForward) {
 
 TEST(FlightScene, TheSceneHudIsTheTemplateAndEachShipWritesItsOwnReadOut) {
     test::Game game;
-    registerFlightTypes();
-    registerPackageTypes();
     ASSERT_TRUE(game.load("FlightTest"));
     std::string error;
     GameObject* hudTemplate = game.library.templateNamed("GemiCanvas", game.engine.world(), error);
@@ -212,8 +210,6 @@ TEST(FlightScene, TheWindowShowsTheShipFromBehindWithFlamesAndHud) {
 // centre, the gauge's, and stays inside the gauge's face.
 TEST(FlightScene, TheHorizonTurnsAboutItsCentreInsideItsGauge) {
     test::Game game;
-    registerFlightTypes();
-    registerPackageTypes();
     ASSERT_TRUE(game.load("FlightTest"));
     game.frames(2);
     GameObject* gauge = game.find("GemiCanvas/HorizonGauge");

@@ -1,9 +1,8 @@
 #pragma once
-// Registration of the physics components and the engine system that runs the simulation.
+// The engine system that runs the simulation.
 //
 // The program (runner) does, once, after creating the engine and loading the layer names:
 //
-//   kz::registerPhysicsTypes();
 //   auto physics = std::make_unique<kz::PhysicsSystem>(engine);
 //   std::string error;
 //   if (!physics->loadSettings(kz::contentDir() / "physics.json", error)) kz::log::error("{}", error);
@@ -20,11 +19,10 @@
 
 namespace kz {
 
-// Rigidbody, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider.
-void registerPhysicsTypes();
 
 class PhysicsSystem : public EngineSystem {
 public:
+    SystemKind kind() const override { return SystemKind::Physics; }
     explicit PhysicsSystem(Engine& engine);
     ~PhysicsSystem() override;
 

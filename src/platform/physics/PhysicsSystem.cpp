@@ -1,16 +1,8 @@
-#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsSystem.h"
 
 #include "platform/core/Reflection.h"
 
 namespace kz {
-
-void registerPhysicsTypes() {
-    registry().add<Rigidbody>("Rigidbody");
-    registry().add<BoxCollider>("BoxCollider");
-    registry().add<SphereCollider>("SphereCollider");
-    registry().add<CapsuleCollider>("CapsuleCollider");
-    registry().add<MeshCollider>("MeshCollider");
-}
 
 PhysicsSystem::PhysicsSystem(Engine& engine) : world_(engine.world()) {}
 

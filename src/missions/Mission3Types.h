@@ -1,5 +1,0 @@
-#pragma once
-namespace kz {
-// Mission 3: the mission manager.
-void registerMission3Types();
-}  // namespace kz
