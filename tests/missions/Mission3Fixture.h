@@ -9,7 +9,6 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
-#include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Image.h"
 #include "support/GameFixture.h"
@@ -31,7 +30,6 @@ public:
 
     Mission3Scene() {
         Random::shared().setSeed(1);
-        game.engine.addSystem(&physics);
         AudioSource::onSoundStarted = [this](const AudioSource& s, const AudioClip& clip, float) {
             heard.push_back({s.gameObject().path(), clip.assetPath(), game.engine.time().time});
         };
@@ -39,7 +37,6 @@ public:
     ~Mission3Scene() override {
         AudioSource::onSoundStarted = nullptr;
         game.engine.world().destroyAll();
-        game.engine.removeSystem(&physics);
     }
     void SetUp() override { ASSERT_TRUE(game.load("Mission3")); }
 
@@ -101,7 +98,6 @@ public:
     }
 
     Game game;
-    PhysicsSystem physics{game.engine};
     std::vector<Heard> heard;
 };
 
