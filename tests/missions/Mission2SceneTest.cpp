@@ -3,12 +3,14 @@
 // the stone phase, the stones and their counters, the return to the base, the closing sequence
 // with its timings, the victory and its stars, and the defeat.
 #include "Mission2Fixture.h"
+#include "combat/HealthAstroid.h"
 #include "flight/CameraFlightFollow.h"
 #include "localization/LocalizationManager.h"
 #include "missions/MissionSuccesfull.h"
 #include "platform/anim/Animation.h"
 #include "platform/app/SystemLanguage.h"
 #include "platform/core/NumberFormat.h"
+#include "platform/input/Input.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
@@ -367,6 +369,33 @@ INSTANTIATE_TEST_SUITE_P(Mission2, VictoryStars,
                                            StarsCase{900, 4}, StarsCase{899, 3}, StarsCase{600, 3},
                                            StarsCase{300, 2}, StarsCase{299, 1}, StarsCase{1, 1}),
                          [](const auto& info) { return "Health" + std::to_string(static_cast<int>(info.param.health)); });
+
+// A guard stops 35 units from the ship and hurts it from there; the gun must still reach it: a
+// ship that fires from inside the guard's shootable shape never hits it.
+TEST_F(Mission2Scene, AGuardSittingOnTheShipHurtsItAndCanBeShotDown) {
+    untilTime(10.5);
+    const Vec3 post(-800, 0, 0);  // outside the absorber's field: no drag, no wear
+    holdAt(post, 0.1);
+    const Vec3 ahead = ship().transform().forward();
+    GameObject& guard = at("Guard1");
+    at("Guard2").transform().setPosition(post + Vec3(0, 3000, 0));
+    guard.transform().setPosition(post + ahead * 34.f);
+    const float healthBefore = health().currentHealth;
+
+    // A second and a half of fire: about ten shots of 20.
+    Input::setKey(Key::Space, true);
+    float guardLeft = guard.getComponent<HealthAstroid>()->currentHealth;
+    for (int f = 0; f < 90; ++f) {
+        ship().transform().setPosition(post);
+        game.frames(1);
+        GameObject* still = game.find("Guard1");
+        guardLeft = still ? still->getComponent<HealthAstroid>()->currentHealth : 0;
+    }
+    Input::setKey(Key::Space, false);
+
+    EXPECT_LT(health().currentHealth, healthBefore) << "the guard's reach never touched the ship";
+    EXPECT_LE(guardLeft, 300 - 5 * 20) << "the shots missed the guard";
+}
 
 TEST_F(Mission2Scene, TheShipsDeathEndsInTheGameOverWindowWithoutAVictory) {
     untilTime(10.5);

@@ -77,7 +77,8 @@ std::vector<Mission1Run> playMission1(const Mission1Plan& plan) {
     for (const auto& p : plan.pilots)
         for (auto s : plan.seeds) runs.push_back({.pilot = p, .seed = s});
     PilotPlan pilots{.program = plan.program, .scene = "Mission1", .pilots = plan.pilots, .seeds = plan.seeds,
-                     .jobs = plan.jobs, .seconds = [&](const std::string&) { return plan.seconds; }};
+                     .jobs = plan.jobs, .seconds = [&](const std::string&) { return plan.seconds; },
+                     .dt = plan.dt};
     playPilots(
         pilots, [&](size_t i, const PilotRunFiles& files) { readBack(files.dir, runs[i]); },
         [&](size_t i, const std::string& error) { runs[i].error = error; });

@@ -28,6 +28,7 @@ struct Mission1Plan {
     std::vector<std::uint64_t> seeds;
     int jobs = 4;                         // programs running at once
     double seconds = 320;                 // long enough for the 5-minute countdown
+    double dt = 0;           // the frame step (0: the program's own)
 };
 
 // Every pilot with every seed, in that order.

@@ -1,6 +1,7 @@
 // Mission 2 against the scripted pilots, ten seeds each, through the program as a person plays
 // it: the perfect pilot wins every game, a pilot with a person's limits wins most, and left
-// alone the ship never wins within twice the time the perfect pilot needs.
+// alone the ship never wins within twice the time the perfect pilot needs; also at 30 frames a
+// second.
 #include "Mission2Runs.h"
 
 #include <gtest/gtest.h>
@@ -59,4 +60,20 @@ TEST(PilotTable, Mission2PerfectWinsAllHumanWinsMostNoneNever) {
         EXPECT_NE(r.outcome, "victory") << "seed " << r.seed;
         if (r.outcome == "unfinished") EXPECT_GE(r.time, 2 * slowestPerfect) << "seed " << r.seed;
     }
+}
+
+// A device that manages only 30 frames a second heats the gun twice as much per shot and gives
+// the guards longer to close in; the mission must still be won there.
+TEST(PilotTable, Mission2StaysWinnableAtThirtyFramesASecond) {
+    kz::test::Mission2Plan plan;
+    plan.program = KOZMIK_EXE;
+    plan.pilots = {"human", "perfect"};
+    for (std::uint64_t s = 1; s <= 10; ++s) plan.seeds.push_back(s);
+    plan.jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 2u, 6u));
+    plan.dt = 1.0 / 30;
+    const auto runs = kz::test::playMission2(plan);
+    std::cout << kz::test::mission2Table(runs);
+    for (const auto& r : runs) ASSERT_TRUE(r.error.empty()) << r.pilot << " seed " << r.seed << ": " << r.error;
+    EXPECT_EQ(victories(ofPilot(runs, "perfect")), 10);
+    EXPECT_GE(victories(ofPilot(runs, "human")), 7);
 }

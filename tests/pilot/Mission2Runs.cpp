@@ -77,7 +77,8 @@ std::vector<Mission2Run> playMission2(const Mission2Plan& plan) {
         for (auto s : plan.seeds) runs.push_back({.pilot = p, .seed = s});
     PilotPlan pilots{.program = plan.program, .scene = "Mission2", .pilots = plan.pilots, .seeds = plan.seeds,
                      .jobs = plan.jobs,
-                     .seconds = [&](const std::string& p) { return p == "none" ? plan.stillSeconds : plan.seconds; }};
+                     .seconds = [&](const std::string& p) { return p == "none" ? plan.stillSeconds : plan.seconds; },
+                     .dt = plan.dt};
     playPilots(
         pilots, [&](size_t i, const PilotRunFiles& files) { readBack(files.dir, runs[i]); },
         [&](size_t i, const std::string& error) { runs[i].error = error; });

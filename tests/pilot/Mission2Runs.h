@@ -32,6 +32,7 @@ struct Mission2Plan {
     int jobs = 4;
     double seconds = 400;      // a pilot that plays has this long
     double stillSeconds = 500; // and one that does not ("none")
+    double dt = 0;             // the frame step (0: the program's own)
 };
 
 // Every pilot with every seed, in that order.

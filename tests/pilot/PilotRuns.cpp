@@ -27,6 +27,10 @@ pid_t start(const PilotPlan& plan, const PilotRunFiles& run) {
                                      "--data-dir", (run.dir / "data").string(),
                                      "--trace", (run.dir / "trace.jsonl").string(),
                                      "--dump", (run.dir / "dump.json").string()};
+    if (plan.dt > 0) {
+        args.push_back("--dt");
+        args.push_back(fmt::format("{}", plan.dt));
+    }
     const pid_t pid = fork();
     if (pid == 0) {
         FILE* out = std::freopen((run.dir / "stderr.txt").c_str(), "w", stderr);

@@ -18,6 +18,8 @@ struct PilotPlan {
     int jobs = 4;                     // programs running at once
     // Game seconds a run lasts, for a pilot.
     std::function<double(const std::string& pilot)> seconds;
+    // The game's frame step (0: the program's own, 1/60 s): a slower device's frame rate.
+    double dt = 0;
 };
 
 struct PilotRunFiles {

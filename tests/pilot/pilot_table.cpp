@@ -1,9 +1,10 @@
 // Prints how a mission goes for the scripted pilots: every pilot with every seed, played by the
 // program headless, several at once.
 //
-//   pilot_table [--mission 1|2] [--seeds N] [--pilots none,human,perfect] [--jobs J]
+//   pilot_table [--mission 1|2] [--seeds N] [--pilots none,human,perfect] [--jobs J] [--dt S]
 //
-// Mission 1 by default; seeds run from 1 to N (10 by default).
+// Mission 1 by default; seeds run from 1 to N (10 by default); --dt plays at another frame step
+// than the program's 1/60 s (0.0333: a device at 30 frames a second).
 #include "Mission1Runs.h"
 #include "Mission2Runs.h"
 
@@ -38,6 +39,7 @@ int report(const std::vector<Run>& runs, const std::string& table) {
 
 int main(int argc, char** argv) {
     int mission = 1, seeds = 10;
+    double dt = 0;
     std::vector<std::string> pilots = {"none", "human", "perfect"};
     int jobs = static_cast<int>(std::max(2u, std::thread::hardware_concurrency() / 2));
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -46,8 +48,9 @@ int main(int argc, char** argv) {
         else if (flag == "--jobs") jobs = std::atoi(value.c_str());
         else if (flag == "--mission") mission = std::atoi(value.c_str());
         else if (flag == "--pilots") pilots = splitPilots(value);
+        else if (flag == "--dt") dt = std::atof(value.c_str());
         else {
-            std::fprintf(stderr, "usage: pilot_table [--mission 1|2] [--seeds N] [--pilots none,human,perfect] [--jobs J]\n");
+            std::fprintf(stderr, "usage: pilot_table [--mission 1|2] [--seeds N] [--pilots none,human,perfect] [--jobs J] [--dt S]\n");
             return 2;
         }
     }
@@ -59,6 +62,7 @@ int main(int argc, char** argv) {
         plan.pilots = pilots;
         plan.seeds = seedList;
         plan.jobs = jobs;
+        plan.dt = dt;
         const auto runs = kz::test::playMission2(plan);
         return report(runs, kz::test::mission2Table(runs));
     }
@@ -71,6 +75,7 @@ int main(int argc, char** argv) {
     plan.pilots = pilots;
     plan.seeds = seedList;
     plan.jobs = jobs;
+    plan.dt = dt;
     const auto runs = kz::test::playMission1(plan);
     return report(runs, kz::test::mission1Table(runs));
 }
