@@ -6,6 +6,7 @@
 #include "combat/GunTypes.h"
 #include "combat/HazardTypes.h"
 #include "flight/FlightTypes.h"
+#include "hangar/HangarTypes.h"
 #include "intro/IntroTypes.h"
 #include "localization/LocalizationTypes.h"
 #include "missions/Mission1Types.h"
@@ -42,6 +43,7 @@ void registerGameTypes() {
     registerAssetDeliveryTypes();
     registerShellMissionTypes();
     registerFlightTypes();
+    registerHangarTypes();
     registerCombatTypes();
     registerEnemyTypes();
     registerGunTypes();

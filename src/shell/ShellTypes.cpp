@@ -1,6 +1,8 @@
 #include "shell/ShellTypes.h"
 
 #include "shell/ApplicationManager.h"
+#include "shell/BolumKilit.h"
+#include "shell/ControlsSettings.h"
 #include "shell/LO_LaunchURL.h"
 #include "shell/LO_LoadScene.h"
 #include "shell/LO_LoadSceneTrigger.h"
@@ -9,8 +11,11 @@
 #include "shell/LO_RadialSlider.h"
 #include "shell/LO_SelectStyle.h"
 #include "shell/MenuManager.h"
+#include "shell/MissionSelector.h"
+#include "shell/PanelManager.h"
 #include "shell/PlaceholderStep.h"
 #include "shell/SceneLoader.h"
+#include "shell/Settings.h"
 #include "shell/SplashScreen.h"
 
 namespace kz {
@@ -28,6 +33,11 @@ void registerShellTypes() {
     registry().add<LO_RadialSlider>("LO_RadialSlider");
     registry().add<LO_LoadSceneTrigger>("LO_LoadSceneTrigger");
     registry().add<LO_LaunchURL>("LO_LaunchURL");
+    registry().add<MissionSelector>("MissionSelector");
+    registry().add<PanelManager>("PanelManager");
+    registry().add<BolumKilit>("BolumKilit");
+    registry().add<Settings>("Settings");
+    registry().add<ControlsSettings>("ControlsSettings");
 }
 
 }  // namespace kz

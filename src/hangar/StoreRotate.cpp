@@ -1,0 +1,12 @@
+#include "hangar/StoreRotate.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+
+namespace kz {
+
+void StoreRotate::eachFrame() { transform().rotate(Vec3(0, 1, 0), speed * Time::deltaTime(), Space::Self); }
+
+void StoreRotate::reflect(TypeBuilder<StoreRotate>& t) { t.field("speed", &StoreRotate::speed); }
+
+}  // namespace kz
