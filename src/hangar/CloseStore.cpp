@@ -21,4 +21,6 @@ void CloseStore::reflect(TypeBuilder<CloseStore>& t) {
         .op("del_child", &CloseStore::del_child);
 }
 
+KZ_REGISTER_COMPONENT(CloseStore);
+
 }  // namespace kz

@@ -52,4 +52,6 @@ void MarketItem::reflect(TypeBuilder<MarketItem>& t) {
         .op("createObj", &MarketItem::createObj);
 }
 
+KZ_REGISTER_COMPONENT(MarketItem);
+
 }  // namespace kz

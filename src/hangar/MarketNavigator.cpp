@@ -77,4 +77,6 @@ void MarketNavigator::reflect(TypeBuilder<MarketNavigator>& t) {
         .op("setCount", &MarketNavigator::setCount);
 }
 
+KZ_REGISTER_COMPONENT(MarketNavigator);
+
 }  // namespace kz

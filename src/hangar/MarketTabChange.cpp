@@ -11,4 +11,6 @@ void MarketTabChange::DestroyObjects() {
 
 void MarketTabChange::reflect(TypeBuilder<MarketTabChange>& t) { t.op("DestroyObjects", &MarketTabChange::DestroyObjects); }
 
+KZ_REGISTER_COMPONENT(MarketTabChange);
+
 }  // namespace kz

@@ -89,4 +89,6 @@ void MarketTechnologies::reflect(TypeBuilder<MarketTechnologies>& t) {
         .op("sksAksiyon", &MarketTechnologies::sksAksiyon);
 }
 
+KZ_REGISTER_COMPONENT(MarketTechnologies);
+
 }  // namespace kz

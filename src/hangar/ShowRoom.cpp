@@ -117,4 +117,6 @@ void ShowRoom::reflect(TypeBuilder<ShowRoom>& t) {
         .op("sksAction", &ShowRoom::sksAction);
 }
 
+KZ_REGISTER_COMPONENT(ShowRoom);
+
 }  // namespace kz

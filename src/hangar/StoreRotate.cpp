@@ -9,4 +9,6 @@ void StoreRotate::eachFrame() { transform().rotate(Vec3(0, 1, 0), speed * Time::
 
 void StoreRotate::reflect(TypeBuilder<StoreRotate>& t) { t.field("speed", &StoreRotate::speed); }
 
+KZ_REGISTER_COMPONENT(StoreRotate);
+
 }  // namespace kz

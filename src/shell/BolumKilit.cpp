@@ -13,4 +13,6 @@ void BolumKilit::reflect(TypeBuilder<BolumKilit>& t) {
     t.field("locked", &BolumKilit::locked).field("PrefString", &BolumKilit::PrefString);
 }
 
+KZ_REGISTER_COMPONENT(BolumKilit);
+
 }  // namespace kz

@@ -77,4 +77,6 @@ void ControlsSettings::reflect(TypeBuilder<ControlsSettings>& t) {
         .op("SetSteering", &ControlsSettings::SetSteering);
 }
 
+KZ_REGISTER_COMPONENT(ControlsSettings);
+
 }  // namespace kz

@@ -89,4 +89,6 @@ void MissionSelector::reflect(TypeBuilder<MissionSelector>& t) {
         .op("startMission", &MissionSelector::startMission);
 }
 
+KZ_REGISTER_COMPONENT(MissionSelector);
+
 }  // namespace kz

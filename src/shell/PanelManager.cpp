@@ -71,4 +71,6 @@ void PanelManager::reflect(TypeBuilder<PanelManager>& t) {
         .op("CloseCurrent", &PanelManager::CloseCurrent);
 }
 
+KZ_REGISTER_COMPONENT(PanelManager);
+
 }  // namespace kz

@@ -76,4 +76,6 @@ void Settings::reflect(TypeBuilder<Settings>& t) {
         .op("setMasterVolume", &Settings::setMasterVolume);
 }
 
+KZ_REGISTER_COMPONENT(Settings);
+
 }  // namespace kz

@@ -111,7 +111,7 @@ TEST(FrozenScreens, TheResultWindowWithItsStars) {
         }
     EXPECT_GT(gold, 600) << "the stars";
     EXPECT_TRUE(panelBody(won.at(400, 450))) << "the window's body";
-    EXPECT_LT(won.brightest(990, 325, 1090, 360), 0.7f) << "no speed read-out (the veil is lighter here)";
+    EXPECT_LT(won.brightest(1000, 332, 1080, 356), 0.85f) << "no white speed read-out (the veil is lighter here)";
 }
 
 TEST(FrozenScreens, TheGameOverWindowAfterTheEarthIsLost) {

@@ -39,6 +39,17 @@ bool ScreenWindow::anyUp(const World& world) {
     return up;
 }
 
+bool HudElement::hudSetAside(const World& world) {
+    if (ScreenWindow::anyUp(world)) return true;
+    bool hidden = false;
+    world.forEachObjectOfType<HudElement>(
+        [&hidden](HudElement* h) { return hidden = h->leads && !h->gameObject().activeInHierarchy(); }, true);
+    return hidden;
+}
+
 void ScreenWindow::reflect(TypeBuilder<ScreenWindow>& t) { t.field("dim", &ScreenWindow::dim); }
+
+KZ_REGISTER_COMPONENT(ScreenWindow);
+KZ_REGISTER_COMPONENT(HudElement);
 
 }  // namespace kz

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace artkit {
 
@@ -65,21 +66,34 @@ Buffer laser(const Json& d) {
 Buffer explosion(const Json& d) {
     Rng rng(d.value("seed", 2));
     const double len = d.value("seconds", 2.6);
+    // "depth" lowers the boom and the body's colour (a planet breaking, not a ship); "tail"
+    // below 1 slows the decay; "aftershocks" are later blasts, each softer, at those seconds.
+    const double depth = d.value("depth", 1.0), tail = d.value("tail", 1.0);
+    const std::vector<double> after = d.value("aftershocks", std::vector<double>{});
     const int n = samples(len);
     Buffer b(n, 0.f);
     Biquad lp(Biquad::Lowpass, 3000, 0.8);
-    OnePole rumble(180);
+    OnePole rumble(180 * depth);
     double boomPhase = 0;
     for (int i = 0; i < n; ++i) {
         const double t = double(i) / kRate;
-        lp.set(Biquad::Lowpass, 180 + 4200 * std::exp(-t * 3.2), 0.8);
+        lp.set(Biquad::Lowpass, (180 + 4200 * std::exp(-t * 3.2)) * depth, 0.8);
         const float w = static_cast<float>(rng.uniform() * 2 - 1);
-        const double body = lp(w) * std::exp(-t * 1.6) * std::min(1.0, t / 0.004);
-        const double low = rumble(w) * 3.0 * std::exp(-t * 1.1);
-        boomPhase += (38 + 50 * std::exp(-t * 6)) / kRate;
-        const double boom = sine(boomPhase) * std::exp(-t * 3.5) * std::min(1.0, t / 0.006);
+        double env = std::exp(-t * 1.6 * tail) * std::min(1.0, t / 0.004);
+        double boomEnv = std::exp(-t * 3.5 * tail) * std::min(1.0, t / 0.006);
+        for (size_t k = 0; k < after.size(); ++k) {
+            const double u = t - after[k];
+            if (u <= 0) continue;
+            const double g = 0.7 / double(k + 1);
+            env += g * std::exp(-u * 2.2 * tail) * std::min(1.0, u / 0.004);
+            boomEnv += g * std::exp(-u * 4.0 * tail) * std::min(1.0, u / 0.006);
+        }
+        const double body = lp(w) * env;
+        const double low = rumble(w) * 3.0 * std::exp(-t * 1.1 * tail);
+        boomPhase += (38 + 50 * std::exp(-t * 6)) * depth / kRate;
+        const double boom = sine(boomPhase) * boomEnv;
         // Sparse crackle of debris in the first second.
-        const double crackle = (rng.uniform() < 0.0015 * std::exp(-t * 2.5)) ? (rng.uniform() - 0.5) * 1.6 : 0;
+        const double crackle = (rng.uniform() < 0.0015 * std::exp(-t * 2.5 * tail)) ? (rng.uniform() - 0.5) * 1.6 : 0;
         b[i] = static_cast<float>(body + low + 0.9 * boom + crackle);
     }
     Buffer wet = reverb(b, 1.2, 0.45);

@@ -164,6 +164,12 @@ Image particle(const std::string& shape, int w, int h, const Json& d) {
                 // A thin soft ring: shock waves, scan sweeps, portal rims.
                 const float band = (r - 0.78f) / 0.08f;
                 a = std::exp(-band * band) + 0.25f * std::exp(-r * r * 2.5f) * smoothstep(0.9f, 0.6f, r) * 0.4f;
+            } else if (shape == "shockring") {
+                // A shock wave seen face on: a thin bright ring with a softer glow inside it.
+                const float ring = std::exp(-std::pow((r - 0.82f) / 0.045f, 2.f));
+                const float glow = 0.3f * std::exp(-std::pow((r - 0.7f) / 0.16f, 2.f));
+                a = (ring + glow) * smoothstep(1.f, 0.93f, r);
+                c = glm::mix(glm::vec3(0.55f, 0.75f, 1.f), glm::vec3(1.f), ring);
             } else if (shape == "smoke") {
                 // Soft grey puff for alpha blending (launch smoke, dust).
                 const float ang = std::atan2(p.y, p.x);
