@@ -1,5 +1,6 @@
 #include "services/NetworkProbe.h"
 
+#include "platform/app/Application.h"
 #include "platform/app/Ping.h"
 
 namespace kz {
@@ -18,7 +19,7 @@ private:
 
 class DeviceProbe : public NetworkProbe {
 public:
-    NetworkReachability reachability() override { return reachabilityOf(networkInterfaces()); }
+    NetworkReachability reachability() override { return Application::internetReachability(); }
     std::unique_ptr<PingRequest> ping(std::string_view address, double timeoutSeconds) override {
         return std::make_unique<DevicePing>(address, timeoutSeconds);
     }

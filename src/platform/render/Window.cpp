@@ -1,5 +1,6 @@
 #include "platform/render/Window.h"
 
+#include "platform/core/AppFocus.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/render/GLBackend.h"
@@ -255,6 +256,10 @@ void Window::handleEvent(const void* ev) {
                 if (Engine::exists()) Engine::current().requestQuit();
             } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
                 refreshSize();
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                appfocus::setFocused(false);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                appfocus::setFocused(true);
             }
             break;
         case SDL_KEYDOWN:
