@@ -6,6 +6,12 @@
 namespace kz::appfocus {
 
 void setFocused(bool focused);
+// What the window backend reports: taken as setFocused unless window reports are off.
+void windowReported(bool focused);
+// Scripted runs (an input script, the pilot, timed screenshots) have nobody at the window:
+// what its focus does there (parallel windowed runs take it from each other) says nothing, so
+// they turn the window's reports off. Scripts still change the focus with setFocused.
+void setWindowReports(bool on);
 bool focused();
 // How many times the game lost focus since the start: a reader that remembers the count sees
 // every loss, however briefly it lasted and whenever it reads.

@@ -257,9 +257,9 @@ void Window::handleEvent(const void* ev) {
             } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
                 refreshSize();
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                appfocus::setFocused(false);
+                appfocus::windowReported(false);
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
-                appfocus::setFocused(true);
+                appfocus::windowReported(true);
             }
             break;
         case SDL_KEYDOWN:
