@@ -99,6 +99,7 @@ private:
         std::vector<GlyphQuad> quads;
     };
     std::map<const TextLabel*, CachedText> textCache_;
+    std::vector<TextRun> runs_;  // a label's parsed text, kept for its room
     std::vector<ScreenWindow*> windowsUp_;
     bool hudAside_ = false;
     std::vector<SlicePart> slices_;
