@@ -35,21 +35,6 @@ Transform* mainCamera() {
     return cam ? &cam->transform() : nullptr;
 }
 
-// Puts `bar` where `place` is. On the HUD that is the place's anchors, pivot and offset (so the
-// bar stays there at every screen shape); elsewhere its world position.
-void moveTo(GameObject& bar, const GameObject& place) {
-    auto* to = bar.getComponent<RectTransform>();
-    const auto* from = place.getComponent<RectTransform>();
-    if (to && from) {
-        to->anchorMin = from->anchorMin;
-        to->anchorMax = from->anchorMax;
-        to->pivot = from->pivot;
-        to->setAnchoredPosition(from->anchoredPosition());
-        return;
-    }
-    bar.transform().setPosition(place.transform().position());
-}
-
 }  // namespace
 
 void Mission3Manager::LerpTransform(Transform& t1, const Transform& t2, float t) { lerpPlacement(t1, t2, t); }
@@ -62,7 +47,7 @@ void Mission3Manager::beforeFirstFrame() {
     // at it, so it is looked up by name while that HUD is still up.
     if (!thrSlider) thrSlider = Ref(world().find("ThrSlider"));
     if (GameObject* bar = shipHealth.get())
-        if (const GameObject* place = canPos.get()) moveTo(*bar, *place);
+        if (const GameObject* place = canPos.get()) putAt(*bar, *place);
     setActive(Gizlenecekler, false);
     setActive(gemi_canvas, false);
     Time::setTargetFrameRate(60);
@@ -70,6 +55,12 @@ void Mission3Manager::beforeFirstFrame() {
 
 Routine Mission3Manager::AcıklamaGizle() {
     co_await waitSeconds(kBriefingSeconds);
+    EndBriefing();
+}
+
+void Mission3Manager::EndBriefing() {
+    if (briefingOver_) return;
+    briefingOver_ = true;
     setActive(bolum_aciklama, false);
     setActive(Gizlenecekler, true);
     setActive(tech1, false);
@@ -223,6 +214,8 @@ void Mission3Manager::reflect(TypeBuilder<Mission3Manager>& t) {
         .state("VictoryCam", &Mission3Manager::VictoryCam)
         .field("ship1Disort", &Mission3Manager::ship1Disort)
         .state("deltatime", &Mission3Manager::deltatime)
+        .state("briefingOver", &Mission3Manager::briefingOver_)
+        .op("EndBriefing", &Mission3Manager::EndBriefing)
         .op("KalkanKır", &Mission3Manager::KalkanKır)
         .op("ShooterYolla", &Mission3Manager::ShooterYolla)
         .op("AbsorberPatlat", &Mission3Manager::AbsorberPatlat)
