@@ -42,7 +42,7 @@ TEST(Mission4Window, ShowsUranusAShieldedMoonAndTheSubtitle) {
     ASSERT_TRUE(png) << error;
 
     // Uranus fills the middle of the view, pale cyan.
-    const float uranus = share(*png, {0.45f, 0.25f, 0.5f, 0.33f}, [](Color c) { return c.g > 0.6f && c.b > 0.6f && c.r < c.g; });
+    const float uranus = share(*png, {0.54f, 0.38f, 0.57f, 0.45f}, [](Color c) { return c.g > 0.6f && c.b > 0.6f && c.r < c.g; });
     EXPECT_GT(uranus, 0.8f) << "no Uranus ahead";
     // Oberon, below right of Uranus, shows grey through the blue veil of its shield; the space
     // beside the shield stays dark.
