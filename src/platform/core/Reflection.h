@@ -72,14 +72,6 @@ struct ClassValueInfo {
     std::function<void()> reset;  // back to the value it had when the type was registered
 };
 
-enum CallbackBits : unsigned {
-    kOnFrame = 1u << 0,
-    kOnPhysicsStep = 1u << 1,
-    kOnAfterFrame = 1u << 2,
-    kOnOverlay = 1u << 3,
-    kOnContacts = 1u << 4,
-};
-
 struct TypeInfo {
     std::string name;
     std::type_index cppType = typeid(void);
@@ -90,7 +82,7 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
     std::vector<ClassValueInfo> classValues;
-    unsigned callbacks = 0;
+    unsigned callbacks = 0;  // callbackBit of each loop callback the type overrides
 
     const FieldInfo* field(std::string_view n) const;
     const OpInfo* op(std::string_view n) const;
@@ -297,13 +289,14 @@ private:
     TypeInfo& info_;
 };
 
+// The loop callbacks T overrides: its own member differs from Component's.
 template <typename T>
 constexpr unsigned overriddenCallbacks() {
     unsigned m = 0;
-    if constexpr (!std::is_same_v<decltype(&T::eachFrame), void (Component::*)()>) m |= kOnFrame;
-    if constexpr (!std::is_same_v<decltype(&T::eachPhysicsStep), void (Component::*)()>) m |= kOnPhysicsStep;
-    if constexpr (!std::is_same_v<decltype(&T::afterFrameSteps), void (Component::*)()>) m |= kOnAfterFrame;
-    if constexpr (!std::is_same_v<decltype(&T::onOverlayDraw), void (Component::*)()>) m |= kOnOverlay;
+#define KZ_CALLBACK_OVERRIDDEN(name, function) \
+    if constexpr (!std::is_same_v<decltype(&T::function), void (Component::*)()>) m |= callbackBit(Callback::name);
+    KZ_LOOP_CALLBACKS(KZ_CALLBACK_OVERRIDDEN)
+#undef KZ_CALLBACK_OVERRIDDEN
     return m;
 }
 

@@ -169,9 +169,10 @@ TEST(Reflection, TypesListFieldsInDeclarationOrderWithKindsAndRoles) {
     EXPECT_EQ(static_cast<Gun*>(made.get())->ammo, 30);
 
     // The registry notices which callbacks a type overrides.
-    EXPECT_EQ(kz::registry().of<Rec>()->callbacks,
-              kz::kOnFrame | kz::kOnPhysicsStep | kz::kOnAfterFrame | kz::kOnOverlay);
-    EXPECT_EQ(kz::registry().of<Life>()->callbacks, kz::kOnFrame | kz::kOnAfterFrame);
+    using kz::Callback, kz::callbackBit;
+    EXPECT_EQ(kz::registry().of<Rec>()->callbacks, callbackBit(Callback::Frame) | callbackBit(Callback::PhysicsStep) |
+                                                       callbackBit(Callback::AfterFrame) | callbackBit(Callback::Overlay));
+    EXPECT_EQ(kz::registry().of<Life>()->callbacks, callbackBit(Callback::Frame) | callbackBit(Callback::AfterFrame));
     EXPECT_EQ(t->callbacks, 0u);
 }
 
