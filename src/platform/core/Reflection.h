@@ -70,6 +70,8 @@ struct ClassValueInfo {
     std::function<Json()> get;
     std::function<bool(const Json&, std::string& error)> set;
     std::function<void()> reset;  // back to the value it had when the type was registered
+    void* address = nullptr;      // the static itself, for classValue<V>
+    std::type_index cppType = typeid(void);
 };
 
 struct TypeInfo {
@@ -107,6 +109,15 @@ public:
     // this as it starts, so nothing carries over from one engine (or test) to the next.
     void resetClassValues();
 
+    // A class-wide value of another component type by the names it is registered with, for
+    // code that must not depend on that type's subsystem (an enemy of combat adds to the
+    // score of the shell). Null, with a failed check, for an unknown name or another type.
+    template <typename V>
+    V* classValue(std::string_view type, std::string_view name) {
+        void* at = classValueAddress(type, name, std::type_index(typeid(V)));
+        return static_cast<V*>(at);
+    }
+
     // Types declared with KZ_REGISTER_COMPONENT, added in name order on first use.
     struct Declared {
         std::string name;
@@ -118,6 +129,7 @@ public:
     void ensure(std::type_index type);
 
 private:
+    void* classValueAddress(std::string_view type, std::string_view name, std::type_index want);
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::vector<Declared> waiting_;
 };
@@ -251,7 +263,7 @@ public:
                  LoadContext ctx;
                  return FieldTraits<F>::fromJson(*var, j, ctx, err);
              },
-             [var, initial = *var] { *var = initial; }});
+             [var, initial = *var] { *var = initial; }, var, std::type_index(typeid(F))});
         return *this;
     }
 
