@@ -35,21 +35,6 @@ Transform* mainCamera() {
     return cam ? &cam->transform() : nullptr;
 }
 
-// Puts `bar` where `place` is. On the HUD that is the place's anchors, pivot and offset (so the
-// bar stays there at every screen shape); elsewhere its world position.
-void moveTo(GameObject& bar, const GameObject& place) {
-    auto* to = bar.getComponent<RectTransform>();
-    const auto* from = place.getComponent<RectTransform>();
-    if (to && from) {
-        to->anchorMin = from->anchorMin;
-        to->anchorMax = from->anchorMax;
-        to->pivot = from->pivot;
-        to->setAnchoredPosition(from->anchoredPosition());
-        return;
-    }
-    bar.transform().setPosition(place.transform().position());
-}
-
 }  // namespace
 
 void Mission3Manager::LerpTransform(Transform& t1, const Transform& t2, float t) { lerpPlacement(t1, t2, t); }
@@ -62,7 +47,7 @@ void Mission3Manager::beforeFirstFrame() {
     // at it, so it is looked up by name while that HUD is still up.
     if (!thrSlider) thrSlider = Ref(world().find("ThrSlider"));
     if (GameObject* bar = shipHealth.get())
-        if (const GameObject* place = canPos.get()) moveTo(*bar, *place);
+        if (const GameObject* place = canPos.get()) putAt(*bar, *place);
     setActive(Gizlenecekler, false);
     setActive(gemi_canvas, false);
     Time::setTargetFrameRate(60);
