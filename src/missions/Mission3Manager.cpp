@@ -96,8 +96,18 @@ void Mission3Manager::enterPortal() {
     if (GameObject* s = thrSlider.get())
         if (auto* slider = s->getComponent<Slider>()) slider->setValue(0);
     if (GameObject* ship = player.get()) {
-        if (auto* flight = ship->getComponent<PlayerFlightControl>()) flight->NitroDevredısı();
-        if (auto* body = ship->getComponent<Rigidbody>()) body->setVelocity(Vec3(0));
+        // The portal holds the ship: with its flight controls off, thrust still held (W) or a
+        // pointer off the centre no longer carries it on through the portal or turns it away
+        // from the victory view.
+        if (auto* flight = ship->getComponent<PlayerFlightControl>()) {
+            flight->NitroDevredısı();
+            flight->setEnabled(false);
+            PlayerFlightControl::speed = 0;  // what the closed throttle would have set
+        }
+        if (auto* body = ship->getComponent<Rigidbody>()) {
+            body->setVelocity(Vec3(0));
+            body->setAngularVelocity(Vec3(0));
+        }
     }
     invoke("Victory", 5);
 }
