@@ -77,8 +77,8 @@ void* Registry::classValueAddress(std::string_view type, std::string_view name, 
     if (!KZ_CHECK(t, "no component type \"" + std::string(type) + "\" has class-wide values")) return nullptr;
     for (auto& v : t->classValues)
         if (v.name == name) {
-            if (!KZ_CHECK(v.cppType == want, t->name + "." + v.name + " is a " + readableTypeName(v.cppType.name()) +
-                                                 ", not a " + readableTypeName(want.name())))
+            if (!KZ_CHECK(v.cppType == want, t->name + "." + v.name + " is of type " + readableTypeName(v.cppType.name()) +
+                                                 ", not " + readableTypeName(want.name())))
                 return nullptr;
             return v.address;
         }

@@ -330,6 +330,20 @@ TEST(Reflection, ClassWideValuesReadAndWriteTheStatics) {
     Gun::globalHeat = 0;
 }
 
+// Code of another subsystem reaches a class-wide value by its type's and its own registered
+// names, as the C++ type it is: a wrong name or type is a fault naming it (fatal in tests).
+TEST(Reflection, ClassWideValuesAreReachedByNameAsTheirOwnType) {
+    int* fired = kz::registry().classValue<int>("Gun", "fired");
+    ASSERT_EQ(fired, &Gun::fired);
+    *fired = 3;
+    EXPECT_EQ(Gun::fired, 3);
+    Gun::fired = 0;
+    EXPECT_EQ(kz::registry().classValue<float>("Gun", "globalHeat"), &Gun::globalHeat);
+    EXPECT_DEATH(kz::registry().classValue<float>("Gun", "fired"), "Gun.fired is of type int, not float");
+    EXPECT_DEATH(kz::registry().classValue<int>("Gun", "shots"), "Gun has no class-wide value \"shots\"");
+    EXPECT_DEATH(kz::registry().classValue<int>("Cannon", "fired"), "no component type \"Cannon\"");
+}
+
 // Class-wide values start each engine from their defaults (what they held when the type was
 // registered), however the last run left them; an engine made inside a running one leaves the
 // running game's values alone.
