@@ -28,7 +28,7 @@ struct StagedScene {
 // takes the same frames every time.
 struct StagingBudget {
     std::optional<std::chrono::steady_clock::time_point> deadline;
-    int units = 4;
+    int units = 16;
 
     // True while this frame's share allows one more unit; counts the unit.
     bool take() {
