@@ -42,6 +42,10 @@ public:
         engine.addSystem(&input);
         kz::RunOptions options;
         options.headless = !windowed;
+        options.dataDir = dataDir;
+        // Scenes are loaded straight away, as a start with --scene does: the asset packs within
+        // reach are mounted for it.
+        options.scene = "MainMenu";
         if (!kz::setUpGame(engine, options, systems, error)) fail(error);
         for (auto& s : systems) engine.addSystem(s.get());
         engine.addSystem(&storeSystem);

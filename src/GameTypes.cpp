@@ -4,10 +4,12 @@
 #include "combat/CombatTypes.h"
 #include "combat/EnemyTypes.h"
 #include "combat/GunTypes.h"
+#include "combat/HazardTypes.h"
 #include "flight/FlightTypes.h"
 #include "intro/IntroTypes.h"
 #include "localization/LocalizationTypes.h"
 #include "missions/Mission1Types.h"
+#include "missions/Mission2Types.h"
 #include "missions/MissionTypes.h"
 #include "platform/ads/AdsTypes.h"
 #include "platform/anim/AnimTypes.h"
@@ -43,8 +45,10 @@ void registerGameTypes() {
     registerCombatTypes();
     registerEnemyTypes();
     registerGunTypes();
+    registerHazardTypes();
     registerMissionTypes();
     registerMission1Types();
+    registerMission2Types();
     registerVisualsTypes();
     registerIntroTypes();
 }

@@ -1,14 +1,12 @@
 #include "combat/EnemyMarkers.h"
 
 #include "combat/HudShapes.h"
+#include "combat/ScreenMarks.h"
 #include "combat/PlayerShooting.h"
 #include "localization/LocalizationManager.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Layers.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Overlay.h"
 #include "platform/ui/OverlayText.h"
@@ -19,33 +17,6 @@
 #include <cmath>
 
 namespace kz {
-
-namespace {
-
-// The radius of the enemy's sphere shape in the world (a small default without one).
-float hullRadius(const GameObject& enemy) {
-    if (auto* sphere = enemy.getComponent<SphereCollider>()) {
-        const Vec3 s = enemy.transform().lossyScale();
-        return sphere->radius() * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
-    }
-    return 5;
-}
-
-// The point where a ray from the screen centre along `dir` leaves the rectangle kept `margin`
-// pixels inside the screen.
-Vec2 edgePoint(Vec2 centre, Vec2 dir, float W, float H, float margin) {
-    const float hx = std::max(1.f, W * 0.5f - margin), hy = std::max(1.f, H * 0.5f - margin);
-    const float tx = dir.x != 0 ? hx / std::abs(dir.x) : 1e9f;
-    const float ty = dir.y != 0 ? hy / std::abs(dir.y) : 1e9f;
-    return centre + dir * std::min(tx, ty);
-}
-
-Vec2 unit(Vec2 v, Vec2 fallback) {
-    const float len = std::sqrt(v.x * v.x + v.y * v.y);
-    return len > 1e-4f ? v / len : fallback;
-}
-
-}  // namespace
 
 void EnemyMarkers::onDisable() { markers_.clear(); }
 
@@ -74,62 +45,25 @@ void EnemyMarkers::onOverlayDraw() {
 void EnemyMarkers::update(const Camera& camera) {
     markers_.clear();
     updatedFrame_ = Time::frameCount();
-    const float W = static_cast<float>(Screen::width()), H = static_cast<float>(Screen::height());
-    const float scale = H / 720.f;
-    const Vec2 centre{W * 0.5f, H * 0.5f};
-    const float tanY = std::tan(glm::radians(camera.fieldOfView) * 0.5f);
-    const float tanX = tanY * (H > 0 ? W / H : 1);
-    const Mat4 view = camera.worldToCameraMatrix();
+    const float scale = static_cast<float>(Screen::height()) / 720.f;
     const Vec3 eye = camera.transform().position();
-    // Planets and other solid bodies hide what is behind them; ships and enemies do not.
-    const std::uint32_t solid =
-        ~Layers::mask({"Ignore Raycast", "UI", "Shootable", "Player", "PlayerCollider", "Enemy", "Effects"});
-
     const PlayerShooting* shooter = gun.get();
     const GameObject* lockedOne = shooter ? shooter->lockedEnemy() : nullptr;
     for (GameObject* enemy : world().findAllWithTag("Enemy")) {
         if (enemy->destroying() || !enemy->activeInHierarchy()) continue;
         const Vec3 p = enemy->transform().position();
-        const float radius = hullRadius(*enemy);
+        const float radius = hullRadiusOf(*enemy);
         Marker m;
         m.id = enemy->id();
         m.locked = enemy == lockedOne;
         m.distance = shooter ? shooter->shotDistanceTo(*enemy) : std::max(0.f, glm::length(p - eye) - radius);
         m.inRange = shooter && m.distance <= shooter->range;
-
-        const Vec3 c = Vec3(view * Vec4(p, 1));
-        const Vec3 onScreen = camera.worldToScreenPoint(p);
-        const bool inView = c.z > camera.nearClipPlane && onScreen.x >= 0 && onScreen.x <= W && onScreen.y >= 0 &&
-                            onScreen.y <= H;
-        Vec2 arrowDir{0, 0};
-        if (inView) {
-            // Something solid between the camera and the enemy hides it.
-            const Vec3 toEnemy = p - eye;
-            const float along = glm::length(toEnemy);
-            RaycastHit hit;
-            if (along > radius &&
-                Physics::raycast(eye, toEnemy / along, hit, along - radius, solid, QueryTriggers::Ignore)) {
-                m.hidden = true;
-                // Point the way round the body that hides it.
-                const Vec3 body = hit.collider ? hit.collider->transform().position() : hit.point;
-                const Vec3 b = camera.worldToScreenPoint(body);
-                arrowDir = unit(Vec2(onScreen.x - b.x, onScreen.y - b.y), Vec2(0, 1));
-            } else {
-                m.kind = Marker::Kind::Bracket;
-                m.position = {onScreen.x, onScreen.y};
-                const float projected = c.z > 0 ? radius / (c.z * tanY) * H : 0;  // diameter in pixels
-                m.size = std::max(minBracket * scale, projected * 1.35f);
-                markers_.push_back(m);
-                continue;
-            }
-        } else {
-            // Off the screen or behind the camera: the direction in the camera's own axes keeps
-            // its sign either way.
-            arrowDir = unit(Vec2(c.x / tanX, c.y / tanY), Vec2(0, -1));
-        }
-        m.kind = Marker::Kind::Arrow;
-        m.direction = arrowDir;
-        m.position = edgePoint(centre, arrowDir, W, H, edgeMargin * scale);
+        const ScreenMark at = screenMarkOf(camera, p, radius, minBracket * scale, edgeMargin * scale);
+        m.kind = at.framed ? Marker::Kind::Bracket : Marker::Kind::Arrow;
+        m.position = at.position;
+        m.direction = at.direction;
+        m.size = at.size;
+        m.hidden = at.hidden;
         markers_.push_back(m);
     }
 }

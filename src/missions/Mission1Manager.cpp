@@ -32,6 +32,12 @@ void Mission1Manager::beforeFirstFrame() {
 
 Routine Mission1Manager::AcıklamaGizle() {
     co_await waitSeconds(kBriefingSeconds);
+    EndBriefing();
+}
+
+void Mission1Manager::EndBriefing() {
+    if (briefingOver_) return;
+    briefingOver_ = true;
     setActive(bolum_aciklama.get(), false);
     setActive(Gizlenecekler.get(), true);
     setActive(gemi_canvas.get(), true);
@@ -46,7 +52,9 @@ void Mission1Manager::reflect(TypeBuilder<Mission1Manager>& t) {
         .field("sure", &Mission1Manager::sure)
         .field("Gizlenecekler", &Mission1Manager::Gizlenecekler)
         .classWide("carpanGT_adet", &Mission1Manager::carpanGT_adet)
-        .field("EM", &Mission1Manager::EM);
+        .field("EM", &Mission1Manager::EM)
+        .state("briefingOver", &Mission1Manager::briefingOver_)
+        .op("EndBriefing", &Mission1Manager::EndBriefing);
 }
 
 }  // namespace kz

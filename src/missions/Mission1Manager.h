@@ -1,6 +1,7 @@
 #pragma once
 // Mission 1, "defend the Earth": the briefing panel shows for 10 s while the HUD is hidden;
-// then the HUD, the ship canvas and the countdown appear and the enemy spawner starts.
+// then the HUD, the ship canvas and the countdown appear and the enemy spawner starts. A player
+// who has read it may go on sooner (EndBriefing, from the briefing's "tap to continue").
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Ref.h"
@@ -31,10 +32,14 @@ public:
     // Seconds the briefing stays on screen.
     static constexpr double kBriefingSeconds = 10;
 
+    // Ends the briefing now and starts the fight; later calls (and the 10 s) change nothing.
+    void EndBriefing();
+
     static void reflect(TypeBuilder<Mission1Manager>& t);
 
 private:
     Routine AcıklamaGizle();
+    bool briefingOver_ = false;
 };
 
 }  // namespace kz

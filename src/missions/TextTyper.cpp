@@ -55,6 +55,15 @@ void TextTyper::beforeFirstFrame() {
 Routine TextTyper::TypeText() {
     // A routine begun from another component may outlive this typer; it then just ends.
     const Ref<TextTyper> self(this);
+    const int generation = generation_;
+    ++running_;
+    struct Done {
+        const Ref<TextTyper>& typer;
+        int generation;
+        ~Done() {
+            if (TextTyper* t = typer.get(); t && t->generation_ == generation) --t->running_;
+        }
+    } done{self, generation};
     const std::string chars = text_code;
     std::size_t pos = 0;
     while (pos < chars.size()) {
@@ -64,17 +73,25 @@ Routine TextTyper::TypeText() {
         if (RichText* rich = text.get()) rich->text.append(letter);
         if (Text* plain = textComp.get()) plain->text.append(letter);
         co_await nextFrame();
-        if (!self) co_return;
+        if (!self || self->generation_ != generation) co_return;
         co_await waitSeconds(letterPause);
-        if (!self) co_return;
+        if (!self || self->generation_ != generation) co_return;
     }
+}
+
+void TextTyper::Finish() {
+    ++generation_;
+    running_ = 0;
+    if (RichText* rich = text.get()) rich->text = text_code;
+    if (Text* plain = textComp.get()) plain->text = text_code;
 }
 
 void TextTyper::reflect(TypeBuilder<TextTyper>& t) {
     t.field("letterPause", &TextTyper::letterPause)
         .field("text_code", &TextTyper::text_code)
         .state("textComp", &TextTyper::textComp)
-        .field("text", &TextTyper::text);
+        .field("text", &TextTyper::text)
+        .op("Finish", &TextTyper::Finish);
 }
 
 }  // namespace kz

@@ -8,6 +8,8 @@
 // setting `text_code` to it (already localized) and beginning TypeText on the typer itself:
 //   typer->startRoutine(typer->TypeText());
 // Nothing stops an earlier routine: two running routines append their letters interleaved.
+// Finish() is the player's way through: a tap on a briefing shows its whole text at once and
+// ends the typing.
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Ref.h"
@@ -38,10 +40,19 @@ public:
     // The typing routine: takes the characters of `text_code` as it is when the routine begins.
     Routine TypeText();
 
+    // Whether a typing routine is still at work.
+    bool typing() const { return running_ > 0; }
+    // Ends every typing routine and shows the whole of `text_code` on the labels.
+    void Finish();
+
     // Bytes of the well-formed UTF-8 character at `pos`, or 0 when the bytes there are not one.
     static std::size_t characterLength(std::string_view s, std::size_t pos);
 
     static void reflect(TypeBuilder<TextTyper>& t);
+
+private:
+    int running_ = 0;     // typing routines of this generation at work
+    int generation_ = 0;  // bumped by Finish: routines of an earlier generation stop
 };
 
 }  // namespace kz

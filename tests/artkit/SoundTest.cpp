@@ -23,14 +23,14 @@ struct SoundCase {
 const SoundCase kSounds[] = {
     {"thruster_loop", 1, 4},        {"helicopter_loop", 1, 4},     {"rocket_rumble_loop", 1, 6},
     {"music_menu_loop", 15, 40},    {"music_mission_loop", 15, 40}, {"laser", 0.1, 0.6},
-    {"explosion", 1.5, 4},          {"ignition", 2, 6},            {"hit", 0.1, 0.5},
+    {"explosion", 1.5, 4},          {"ignition", 2, 6},            {"planet_explosion", 4, 7},            {"hit", 0.1, 0.5},
     {"damage_blocked", 0.3, 1.2},   {"lock_beep", 0.08, 0.4},      {"refusal_beep", 0.2, 0.8},
     {"overheat_warning", 0.5, 2},   {"earth_alarm", 0.5, 2},       {"nitro", 0.8, 2.5},
     {"countdown_beep", 0.1, 0.5},
     {"countdown_beep_final", 0.3, 1.2}, {"jet_flyby", 2, 5},       {"pick", 0.2, 0.8},
     {"teleport", 1.5, 4},           {"announcement_chime", 1, 3},  {"victory_jingle", 2, 5},
     {"siren_loop", 2, 6},           {"ambient_loop", 4, 12},       {"engine_loop", 1, 4},
-    {"launch_klaxon", 1.5, 4},
+    {"launch_klaxon", 1.5, 4},      {"destroyer_turn", 2, 5},      {"beam_blast", 1.5, 4},
 };
 
 bool isLoop(const std::string& name) { return name.ends_with("_loop"); }

@@ -136,6 +136,26 @@ TEST_F(Typing, StandsStillWhileTheGameIsFrozen) {
     EXPECT_EQ(label.text, "Görev Başarısız");
 }
 
+TEST_F(Typing, FinishShowsTheWholeTextAtOnceAndEndsTheTyping) {
+    TextTyper& t = typer("mission_failed");
+    const Text& label = *t.getComponent<Text>();
+    game.frames(6);
+    ASSERT_TRUE(t.typing());
+    ASSERT_NE(label.text, "Görev Başarısız");
+    t.Finish();
+    EXPECT_FALSE(t.typing());
+    EXPECT_EQ(label.text, "Görev Başarısız");
+    game.seconds(2);
+    EXPECT_EQ(label.text, "Görev Başarısız") << "the stopped routine adds nothing more";
+    t.text_code = "xyz";  // a later typing works as before
+    t.startRoutine(t.TypeText());
+    game.frames(1);
+    EXPECT_TRUE(t.typing());
+    game.seconds(1);
+    EXPECT_FALSE(t.typing());
+    EXPECT_EQ(label.text, "Görev Başarısızxyz");
+}
+
 TEST_F(Typing, MalformedBytesBecomeOneReplacementCharacterEach) {
     TextTyper& t = typer("empty_text");
     game.frames(1);

@@ -1,7 +1,7 @@
 // The scripted pilot's limits and manners in the real Mission 1: the human one answers an enemy
 // only a reaction time after it shows and moves the mouse no faster than a hand, the perfect
-// one at once; both let go of the trigger when a window covers the game; and the program
-// refuses a pilot it does not know.
+// one at once; both let go of the trigger when a window covers the game; the same seed plays
+// the same game; and the program refuses a pilot it does not know.
 #include "missions/Mission1Fixture.h"
 #include "combat/EnemyMovement.h"
 #include "flight/CustomP.h"
@@ -110,4 +110,21 @@ TEST(PilotProgram, AnUnknownPilotIsRefused) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.errors.find("there is no pilot \"nobody\" (none, human, perfect)"), std::string::npos)
         << run.errors;
+}
+
+TEST(PilotProgram, TheSameSeedPlaysTheSameGame) {
+    // Two runs of a human pilot with one seed: the same shots at the same frames, the same kills.
+    auto play = [](const kz::test::TempDir& dir) {
+        const auto run = kz::test::runGame(dir, {"--scene", "Mission1", "--seconds", "30", "--pilot", "human", "--seed", "3"});
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        std::vector<std::string> events;
+        for (const auto& e : run.trace)
+            if (e["event"] != "log") events.push_back(e.dump());
+        return std::make_pair(events, run.dump["classValues"]["ScoreManager"]["score"].get<int>());
+    };
+    kz::test::TempDir a, b;
+    const auto first = play(a), second = play(b);
+    EXPECT_GT(first.second, 0) << "the pilot shot something down in its first 20 s of fight";
+    EXPECT_EQ(first.second, second.second);
+    EXPECT_TRUE(first.first == second.first) << "the traces differ";
 }

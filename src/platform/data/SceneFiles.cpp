@@ -10,6 +10,7 @@
 
 #include <limits>
 #include <optional>
+#include <span>
 
 
 namespace kz {
@@ -57,22 +58,10 @@ struct ContentLibrary::Builder {
     GameObject* object(const Json& j, const std::string& ptr, Transform* parent, std::vector<GameObject*>& order) {
         if (!j.is_object()) return fail(ptr, "an object entry must be a JSON object"), nullptr;
         static const char* known[] = {"id", "name", "tag", "layer", "active", "position", "rotation",
-                                      "scale", "components", "children", "template"};
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            bool ok = false;
-            for (const char* k : known) ok = ok || it.key() == k;
-            if (!ok) return fail(ptr + "/" + pointerEscape(it.key()), "unknown key \"" + it.key() + "\""), nullptr;
-        }
-        auto str = [&](const char* key, std::string& out) {
-            if (!j.contains(key)) return true;
-            if (!j[key].is_string()) return fail(ptr + "/" + key, std::string("\"") + key + "\" must be a string");
-            out = j[key].get<std::string>();
-            return true;
-        };
-        std::string name = "GameObject", tag, layer, id, templateName;
-        if (!str("name", name) || !str("tag", tag) || !str("layer", layer) || !str("id", id) ||
-            !str("template", templateName))
-            return nullptr;
+                                      "scale", "components", "children", "template", "overrides"};
+        if (!knownKeys(j, ptr, known)) return nullptr;
+        std::string name = "GameObject", templateName;
+        if (!str(j, ptr, "name", name) || !str(j, ptr, "template", templateName)) return nullptr;
         GameObject* made = nullptr;
         if (!templateName.empty()) {
             // A template placed in the scene: a copy of its tree, then this entry's own values.
@@ -86,58 +75,114 @@ struct ContentLibrary::Builder {
             for (size_t i = first; i < all.size(); ++i) order.push_back(all[i].get());
             if (j.contains("name")) made->setName(name);
         } else {
+            if (j.contains("overrides"))
+                return fail(ptr + "/overrides", "only a placed template has \"overrides\""), nullptr;
             auto owned = world.makeDetached(name);
             made = owned.get();
             all.push_back(std::move(owned));
             order.push_back(made);
         }
         GameObject& go = *made;
+        if (parent) go.transform().setParent(parent, false);
+        if (!values(go, j, ptr, order, !templateName.empty())) return nullptr;
+        if (j.contains("overrides") && !overrides(go, j["overrides"], ptr + "/overrides", templateName, order))
+            return nullptr;
+        return &go;
+    }
+
+    bool knownKeys(const Json& j, const std::string& ptr, std::span<const char* const> known) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            bool ok = false;
+            for (const char* k : known) ok = ok || it.key() == k;
+            if (!ok) return fail(ptr + "/" + pointerEscape(it.key()), "unknown key \"" + it.key() + "\"");
+        }
+        return true;
+    }
+
+    bool str(const Json& j, const std::string& ptr, const char* key, std::string& out) {
+        if (!j.contains(key)) return true;
+        if (!j[key].is_string()) return fail(ptr + "/" + key, std::string("\"") + key + "\" must be a string");
+        out = j[key].get<std::string>();
+        return true;
+    }
+
+    // Values of a placed template's parts, keyed by their path below its root:
+    //   "overrides": {"Stars/Star2": {"components": [{"type": "Image", "fields": {...}}]}}
+    // Each takes what an object entry takes except "name", "template" and "overrides".
+    bool overrides(GameObject& root, const Json& map, const std::string& ptr, const std::string& templateName,
+                   std::vector<GameObject*>& order) {
+        if (!map.is_object())
+            return fail(ptr, "\"overrides\" must map paths below the template's root to their values");
+        static const char* known[] = {"id", "tag", "layer", "active", "position", "rotation", "scale", "components",
+                                      "children"};
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            const std::string optr = ptr + "/" + pointerEscape(it.key());
+            Transform* part = it.key().empty() ? nullptr : root.transform().find(it.key());
+            if (!part)
+                return fail(optr, "the template \"" + templateName + "\" has no part \"" + it.key() + "\"");
+            if (!it->is_object()) return fail(optr, "an override must be a JSON object");
+            if (!knownKeys(*it, optr, known)) return false;
+            if (!values(part->gameObject(), *it, optr, order, true)) return false;
+        }
+        return true;
+    }
+
+    // An entry's own values on an object: id, tag, layer, active flag, placement, components and
+    // new children. On a part of a placed template (merge), a component entry sets the fields of a
+    // component the template gave the object: the first entry of a type the first component of
+    // that type, the second the second, and so on; entries beyond those add components.
+    bool values(GameObject& go, const Json& j, const std::string& ptr, std::vector<GameObject*>& order, bool merge) {
+        std::string tag, layer, id;
+        if (!str(j, ptr, "tag", tag) || !str(j, ptr, "layer", layer) || !str(j, ptr, "id", id)) return false;
         if (!tag.empty()) go.setTag(tag);
         if (!layer.empty()) {
             auto index = Layers::index(layer);
-            if (!index) return fail(ptr + "/layer", "unknown layer \"" + layer + "\""), nullptr;
+            if (!index) return fail(ptr + "/layer", "unknown layer \"" + layer + "\"");
             go.setLayer(*index);
         }
         if (!id.empty()) {
-            if (ids.count(id)) return fail(ptr + "/id", "id \"" + id + "\" is used twice"), nullptr;
+            if (ids.count(id)) return fail(ptr + "/id", "id \"" + id + "\" is used twice");
             ids[id] = &go;
         }
         if (j.contains("active")) {
-            if (!j["active"].is_boolean()) return fail(ptr + "/active", "\"active\" must be true or false"), nullptr;
+            if (!j["active"].is_boolean()) return fail(ptr + "/active", "\"active\" must be true or false");
             go.setActive(j["active"].get<bool>());
         }
         Vec3 v;
-        if (parent) go.transform().setParent(parent, false);
         if (j.contains("position")) {
-            if (!readVec3(j["position"], v)) return fail(ptr + "/position", "\"position\" must be [x, y, z]"), nullptr;
+            if (!readVec3(j["position"], v)) return fail(ptr + "/position", "\"position\" must be [x, y, z]");
             go.transform().setLocalPosition(v);
         }
         if (j.contains("rotation")) {
-            if (!readVec3(j["rotation"], v)) return fail(ptr + "/rotation", "\"rotation\" must be Euler degrees [x, y, z]"), nullptr;
+            if (!readVec3(j["rotation"], v)) return fail(ptr + "/rotation", "\"rotation\" must be Euler degrees [x, y, z]");
             go.transform().setLocalEulerAngles(v);
         }
         if (j.contains("scale")) {
-            if (!readVec3(j["scale"], v)) return fail(ptr + "/scale", "\"scale\" must be [x, y, z]"), nullptr;
+            if (!readVec3(j["scale"], v)) return fail(ptr + "/scale", "\"scale\" must be [x, y, z]");
             go.transform().setLocalScale(v);
         }
         if (j.contains("components")) {
             const Json& list = j["components"];
-            if (!list.is_array()) return fail(ptr + "/components", "\"components\" must be a list"), nullptr;
+            if (!list.is_array()) return fail(ptr + "/components", "\"components\" must be a list");
+            std::vector<Component*> given;  // the template's, matched in order by type
+            if (merge)
+                for (const auto& c : go.components()) given.push_back(c.get());
             for (size_t i = 0; i < list.size(); ++i) {
                 const std::string cptr = ptr + "/components/" + std::to_string(i);
-                if (!component(go, list[i], cptr, !templateName.empty())) return nullptr;
+                if (!component(go, list[i], cptr, given)) return false;
             }
         }
         if (j.contains("children")) {
             const Json& list = j["children"];
-            if (!list.is_array()) return fail(ptr + "/children", "\"children\" must be a list"), nullptr;
+            if (!list.is_array()) return fail(ptr + "/children", "\"children\" must be a list");
             for (size_t i = 0; i < list.size(); ++i)
-                if (!object(list[i], ptr + "/children/" + std::to_string(i), &go.transform(), order)) return nullptr;
+                if (!object(list[i], ptr + "/children/" + std::to_string(i), &go.transform(), order)) return false;
         }
-        return &go;
+        return true;
     }
 
-    bool component(GameObject& go, const Json& j, const std::string& ptr, bool fromTemplate) {
+    // `given`: components the template gave the object and no entry has taken yet.
+    bool component(GameObject& go, const Json& j, const std::string& ptr, std::vector<Component*>& given) {
         if (!j.is_object()) return fail(ptr, "a component entry must be a JSON object");
         for (auto it = j.begin(); it != j.end(); ++it)
             if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields")
@@ -146,12 +191,13 @@ struct ContentLibrary::Builder {
         const std::string typeName = j["type"].get<std::string>();
         const TypeInfo* type = registry().find(typeName);
         if (!type) return fail(ptr + "/type", "unknown component type \"" + typeName + "\"");
-        // On a placed template, an entry of a type the root already has sets that component's
-        // fields instead of adding a second one.
         Component* c = nullptr;
-        if (fromTemplate)
-            for (const auto& existing : go.components())
-                if (&existing->type() == type) c = existing.get();
+        for (auto it = given.begin(); it != given.end(); ++it)
+            if (&(*it)->type() == type) {
+                c = *it;
+                given.erase(it);
+                break;
+            }
         if (!c) c = go.addComponent(*type);
         if (j.contains("enabled")) {
             if (!j["enabled"].is_boolean()) return fail(ptr + "/enabled", "\"enabled\" must be true or false");

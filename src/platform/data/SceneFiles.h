@@ -10,7 +10,13 @@
 //
 // Every key but "name" may be left out. "template": "Name" places a copy of that template
 // (content/templates/Name.json) with the entry's own name, placement and flags; its
-// "components" set fields of components the template already has, or add new ones.
+// "components" set fields of components the template already has (the first entry of a type
+// the first such component, the second the second, ...), or add new ones; its "children" are
+// added to the copy's. "overrides" gives values to parts of the copy by their path below it:
+//   {"template": "ResultWindow", "overrides": {
+//      "Stars/Star2": {"components": [{"type": "Image", "fields": {"sprite": "textures/x.png"}}]},
+//      "Message": {"id": "message", "active": false}}}
+// An override takes every key of an object entry but "name", "template" and "overrides".
 // Field values: "#id" names an object of the same file (or the component of the field's type
 // on it), "#id/Child/Grandchild" an object below it (inside a placed template, say), "@Name" a
 // template. A file that does not

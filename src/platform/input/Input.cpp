@@ -38,6 +38,7 @@ struct State {
     bool cursorLocked = false;
     bool gameInputBlocked = false;
     int width = 1280, height = 720;
+    InputDevice lastDevice = InputDevice::KeyboardMouse;
 
     // This frame's smoothing step is applied on the first read after the poll (or at the next
     // frame's start), when every source has fed the frame.
@@ -323,6 +324,7 @@ void Input::setCursorLocked(bool v) { st().cursorLocked = v; }
 void Input::setKey(Key key, bool down) {
     if (!validKey(key)) return;
     st().fromKeyboard[idx(key)] = down;
+    if (down) st().lastDevice = InputDevice::KeyboardMouse;
     updateKey(idx(key));
 }
 
@@ -336,6 +338,7 @@ void Input::setPadAxis(PadAxis axis, float value) {
     const int i = static_cast<int>(axis);
     if (i < 0 || i >= kPadAxisCount || !std::isfinite(value)) return;
     st().padAxes[i] = std::clamp(value, -1.f, 1.f);
+    if (std::fabs(value) > 0.5f) st().lastDevice = InputDevice::GamePad;
 }
 
 void Input::setPadButton(PadButton button, bool down) {
@@ -344,6 +347,7 @@ void Input::setPadButton(PadButton button, bool down) {
     auto& s = st();
     if (s.padHeld[i] == down) return;
     s.padHeld[i] = down;
+    if (down) s.lastDevice = InputDevice::GamePad;
     (down ? s.padDown : s.padUp)[i] = true;
     table();  // the pad-key map must be the one in use
     updatePadKeys();
@@ -358,7 +362,9 @@ void Input::setMousePosition(Vec2 p) {
     if (std::isfinite(p.x) && std::isfinite(p.y)) st().mouse = p;
 }
 void Input::addMouseDelta(Vec2 d) {
-    if (std::isfinite(d.x) && std::isfinite(d.y)) st().mouseDelta += d;
+    if (!std::isfinite(d.x) || !std::isfinite(d.y)) return;
+    st().mouseDelta += d;
+    if (d.x != 0 || d.y != 0) st().lastDevice = InputDevice::KeyboardMouse;
 }
 void Input::addScroll(float a) {
     if (std::isfinite(a)) st().scroll += a;
@@ -369,10 +375,16 @@ void Input::setMouseButton(int b, bool down) {
     auto& s = st();
     if (s.mouseHeld[b] == down) return;
     s.mouseHeld[b] = down;
+    if (down) s.lastDevice = InputDevice::KeyboardMouse;
     (down ? s.mouseDown : s.mouseUp)[b] = true;
 }
 
-void Input::setTouches(std::vector<Touch> t) { st().touches = std::move(t); }
+void Input::setTouches(std::vector<Touch> t) {
+    if (!t.empty()) st().lastDevice = InputDevice::Touch;
+    st().touches = std::move(t);
+}
+
+InputDevice Input::lastDevice() { return st().lastDevice; }
 
 void Input::newFrame(float dt) {
     auto& s = st();

@@ -29,6 +29,9 @@ struct Touch {
     enum class Phase { Began, Moved, Stationary, Ended } phase = Phase::Began;
 };
 
+// The kind of device the player used last (held across scenes for the whole run).
+enum class InputDevice { KeyboardMouse, Touch, GamePad };
+
 class Input {
 public:
     // ---- reading (game code) ----
@@ -63,6 +66,9 @@ public:
     static bool getMouseButtonDown(int button);
     static bool getMouseButtonUp(int button);
     static const std::vector<Touch>& touches();
+    // What the player used last: a key, the mouse, a finger or the pad (a stick past half way
+    // or a button). Before any input: the keyboard and mouse.
+    static InputDevice lastDevice();
 
     static bool cursorVisible();
     static void setCursorVisible(bool visible);

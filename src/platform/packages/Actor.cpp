@@ -83,6 +83,8 @@ void Actor::ReceiveDamage(float damage, const Vec3& position) {
     if (broken_ || !std::isfinite(damage)) return;
     hits_++;
     damageTaken_ += damage;
+    if (onDamage) onDamage(damage, position);
+    if (broken_) return;  // the listener broke it
     if (parameters.toughness >= damage) {
         parameters.toughness -= damage;
         if (Rigidbody* rb = actor.get())

@@ -12,6 +12,8 @@
 #include "platform/core/Reflection.h"
 #include "platform/core/Ref.h"
 
+#include <functional>
+
 namespace kz {
 
 class Rigidbody;
@@ -72,6 +74,11 @@ public:
     // Damage taken so far and the number of hits, for read-outs and tests.
     float damageTaken() const { return damageTaken_; }
     int hits() const { return hits_; }
+
+    // Told of every hit the intact actor takes (collisions and turret shots alike), before the
+    // hit is absorbed or breaks it: the damage and where it struck. A game can pass the hits
+    // of an actor on to a health of its own this way.
+    std::function<void(float damage, const Vec3& position)> onDamage;
 
     void onCreate() override;
     void onCollisionEnter(const Collision& c) override;

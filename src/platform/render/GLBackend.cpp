@@ -300,6 +300,8 @@ void GLBackend::ensureTargets(int w, int h, int samples) {
 }
 
 void GLBackend::renderFrame(int width, int height) {
+    overlayW_ = width;
+    overlayH_ = height;
     if (width <= 0 || height <= 0) return;
     releaseFreed();
     const QualityLevel& q = QualitySettings::current();
@@ -359,16 +361,35 @@ void GLBackend::overlayVertex(float x, float y, float u, float v, const Color& c
     overlayVerts_.insert(overlayVerts_.end(), {x, y, u, v, c.r, c.g, c.b, c.a});
 }
 
+// Plain-colour shapes (no texture) are marked by texture coordinates below -1, which the overlay
+// shader reads as "no texture": they go into whatever batch is open, so a label's backing or
+// a marker's arrow does not break the run of glyphs around it.
+namespace {
+constexpr float kPlain = -2;
+}  // namespace
+
 void GLBackend::overlayBatch(const Texture* texture, size_t vertices) {
-    if (!overlay_.empty() && overlay_.back().texture == texture) {
-        overlay_.back().count += vertices;
-        return;
+    if (!overlay_.empty()) {
+        OverlayBatch& last = overlay_.back();
+        if (!texture || last.texture == texture || !last.texture) {
+            if (texture) last.texture = texture;  // a batch of plain shapes takes the first texture
+            last.count += vertices;
+            return;
+        }
     }
     overlay_.push_back({texture, overlayVerts_.size() / 8 - vertices, vertices});
 }
 
-void GLBackend::queueOverlayQuad(const Vec4& rect, const Texture* texture, const Color& c, const Vec4& uv) {
+bool GLBackend::offOverlay(float x0, float y0, float x1, float y1) const {
+    // Nothing is known of the screen before the first frame: nothing is left out then.
+    if (overlayW_ <= 0 || overlayH_ <= 0) return false;
+    return x1 < 0 || y1 < 0 || x0 > static_cast<float>(overlayW_) || y0 > static_cast<float>(overlayH_);
+}
+
+void GLBackend::queueOverlayQuad(const Vec4& rect, const Texture* texture, const Color& c, const Vec4& uvIn) {
     const float x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.z, y1 = rect.y + rect.w;
+    if (offOverlay(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1))) return;
+    const Vec4 uv = texture ? uvIn : Vec4(kPlain);
     const float u0 = uv.x, v0 = uv.y, u1 = uv.z, v1 = uv.w;
     // The top edge shows vMax.
     overlayVertex(x0, y0, u0, v1, c);
@@ -381,7 +402,11 @@ void GLBackend::queueOverlayQuad(const Vec4& rect, const Texture* texture, const
 }
 
 void GLBackend::queueOverlayTriangle(const Vec2 p[3], const Vec2 uv[3], const Texture* texture, const Color& c) {
-    for (int i = 0; i < 3; ++i) overlayVertex(p[i].x, p[i].y, uv[i].x, uv[i].y, c);
+    if (offOverlay(std::min({p[0].x, p[1].x, p[2].x}), std::min({p[0].y, p[1].y, p[2].y}),
+                   std::max({p[0].x, p[1].x, p[2].x}), std::max({p[0].y, p[1].y, p[2].y})))
+        return;
+    for (int i = 0; i < 3; ++i)
+        overlayVertex(p[i].x, p[i].y, texture ? uv[i].x : kPlain, texture ? uv[i].y : kPlain, c);
     overlayBatch(texture, 3);
 }
 

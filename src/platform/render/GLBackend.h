@@ -43,7 +43,9 @@ public:
 
     // Draws every camera into the default framebuffer of width × height pixels.
     void renderFrame(int width, int height);
-    // Overlay quads (top-left origin pixels) queued during the frame, drawn by flushOverlay.
+    // Overlay quads (top-left origin pixels) queued during the frame, drawn by flushOverlay in
+    // the order given, in as few draws as their textures allow (plain-colour shapes join any
+    // draw); shapes wholly off the screen are left out.
     void queueOverlayQuad(const Vec4& rect, const Texture* texture, const Color& tint, const Vec4& uv);
     void queueOverlayTriangle(const Vec2 p[3], const Vec2 uv[3], const Texture* texture, const Color& tint);
     void flushOverlay(int width, int height);
@@ -170,6 +172,9 @@ private:
     std::vector<OverlayBatch> overlay_;
     void overlayVertex(float x, float y, float u, float v, const Color& c);
     void overlayBatch(const Texture* texture, size_t vertices);
+    // Whether a box of overlay pixels lies wholly off the screen of the last frame drawn.
+    bool offOverlay(float x0, float y0, float x1, float y1) const;
+    int overlayW_ = 0, overlayH_ = 0;
     std::vector<float> overlayVerts_;
     Vec3 camPos_{0}, camRight_{1, 0, 0}, camUp_{0, 1, 0};
     Vec4 frustum_[6];

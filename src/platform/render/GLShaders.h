@@ -291,7 +291,9 @@ in vec4 v_color;
 uniform sampler2D u_mainTex;
 out vec4 fragColor;
 void main() {
-    fragColor = v_color * texture(u_mainTex, v_uv);
+    // Texture coordinates below -1 mark a plain-colour shape (no texture).
+    vec4 t = texture(u_mainTex, v_uv);
+    fragColor = v_color * (v_uv.x < -1.0 ? vec4(1.0) : t);
 }
 )";
 

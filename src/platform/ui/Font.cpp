@@ -52,6 +52,7 @@ Font* Font::get(bool bold) {
         tried[i] = true;
         const std::string file = findFontFile(bold);
         auto f = std::unique_ptr<Font>(new Font());
+        f->faceKey_ = static_cast<std::uint64_t>(i) << 62;
         std::string error;
         if (file.empty()) error = "no font file (DejaVu Sans) in the content folder or the system";
         if (!error.empty() || !f->open(file, error)) log::error("Text cannot be drawn: {}", error);
@@ -69,24 +70,31 @@ bool Font::open(const std::string& file, std::string& error) {
         error = "cannot read the font " + file;
         return false;
     }
-    clearAtlas();
+    if (sharedAtlas().pixels.empty()) clearAtlas();
     return true;
 }
 
+Font::Atlas& Font::sharedAtlas() {
+    static Atlas a;
+    return a;
+}
+
 void Font::clearAtlas() {
-    pixels_.assign(static_cast<size_t>(kAtlas) * kAtlas * 4, 0);
-    for (size_t i = 0; i < pixels_.size(); i += 4) pixels_[i] = pixels_[i + 1] = pixels_[i + 2] = 255;
-    glyphs_.clear();
-    penX_ = penY_ = 1;
-    rowHeight_ = 0;
-    dirty_ = true;
+    Atlas& a = sharedAtlas();
+    a.pixels.assign(static_cast<size_t>(kAtlas) * kAtlas * 4, 0);
+    for (size_t i = 0; i < a.pixels.size(); i += 4) a.pixels[i] = a.pixels[i + 1] = a.pixels[i + 2] = 255;
+    a.glyphs.clear();
+    a.penX = a.penY = 1;
+    a.rowHeight = 0;
+    a.dirty = true;
 }
 
 const Glyph& Font::glyph(char32_t cp, int px) {
     static const Glyph none;
     px = std::clamp(px, 1, 256);
-    const std::uint64_t key = (static_cast<std::uint64_t>(px) << 32) | cp;
-    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+    Atlas& a = sharedAtlas();
+    const std::uint64_t key = faceKey_ | (static_cast<std::uint64_t>(px) << 32) | cp;
+    if (auto it = a.glyphs.find(key); it != a.glyphs.end()) return it->second;
     if (!face_) return none;
     FT_Face f = face_->face;
     if (face_->size != px) {
@@ -104,12 +112,12 @@ const Glyph& Font::glyph(char32_t cp, int px) {
     g.left = f->glyph->bitmap_left;
     g.top = f->glyph->bitmap_top;
     if (g.width > 0 && g.height > 0) {
-        if (penX_ + g.width + 1 > kAtlas) {
-            penX_ = 1;
-            penY_ += rowHeight_ + 1;
-            rowHeight_ = 0;
+        if (a.penX + g.width + 1 > kAtlas) {
+            a.penX = 1;
+            a.penY += a.rowHeight + 1;
+            a.rowHeight = 0;
         }
-        if (penY_ + g.height + 1 > kAtlas) {
+        if (a.penY + g.height + 1 > kAtlas) {
             // Full: start over; the glyphs of this frame are made again as they are asked for.
             clearAtlas();
             return glyph(cp, px);
@@ -117,18 +125,18 @@ const Glyph& Font::glyph(char32_t cp, int px) {
         // The atlas is stored bottom-up; glyph rows come top-down.
         for (int y = 0; y < g.height; ++y)
             for (int x = 0; x < g.width; ++x) {
-                const int ay = kAtlas - 1 - (penY_ + y);
-                pixels_[(static_cast<size_t>(ay) * kAtlas + penX_ + x) * 4 + 3] =
+                const int ay = kAtlas - 1 - (a.penY + y);
+                a.pixels[(static_cast<size_t>(ay) * kAtlas + a.penX + x) * 4 + 3] =
                     bm.buffer[static_cast<size_t>(y) * static_cast<size_t>(bm.pitch) + static_cast<size_t>(x)];
             }
         const float inv = 1.f / kAtlas;
-        g.uv = {static_cast<float>(penX_) * inv, static_cast<float>(kAtlas - penY_ - g.height) * inv,
-                static_cast<float>(penX_ + g.width) * inv, static_cast<float>(kAtlas - penY_) * inv};
-        penX_ += g.width + 1;
-        rowHeight_ = std::max(rowHeight_, g.height);
-        dirty_ = true;
+        g.uv = {static_cast<float>(a.penX) * inv, static_cast<float>(kAtlas - a.penY - g.height) * inv,
+                static_cast<float>(a.penX + g.width) * inv, static_cast<float>(kAtlas - a.penY) * inv};
+        a.penX += g.width + 1;
+        a.rowHeight = std::max(a.rowHeight, g.height);
+        a.dirty = true;
     }
-    return glyphs_.emplace(key, g).first->second;
+    return a.glyphs.emplace(key, g).first->second;
 }
 
 float Font::lineHeight(int px) {
@@ -144,13 +152,14 @@ float Font::ascender(int px) {
 }
 
 const TextureRef& Font::atlas() {
-    if (dirty_) {
+    Atlas& a = sharedAtlas();
+    if (a.dirty) {
         std::string error;
-        if (!texture_) texture_ = Texture::fromPixels(kAtlas, kAtlas, pixels_, "font atlas", error);
-        else texture_->setPixels(kAtlas, kAtlas, pixels_, error);
-        dirty_ = false;
+        if (!a.texture) a.texture = Texture::fromPixels(kAtlas, kAtlas, a.pixels, "font atlas", error);
+        else a.texture->setPixels(kAtlas, kAtlas, a.pixels, error);
+        a.dirty = false;
     }
-    return texture_;
+    return a.texture;
 }
 
 }  // namespace kz

@@ -1,6 +1,7 @@
 #pragma once
 // Glyphs for the UI's text: a TrueType font rasterised on demand, at the pixel size the text is
-// drawn at, into one shared atlas texture (white with alpha; the label's colour tints it).
+// drawn at, into one atlas texture that both faces share (white with alpha; the label's colour
+// tints it), so that regular and bold text go out in the same draws.
 // Fonts are DejaVu Sans and DejaVu Sans Bold, found in the content folder's "fonts" or the
 // system's font folder.
 #include "platform/core/Math.h"
@@ -39,12 +40,17 @@ private:
     bool open(const std::string& file, std::string& error);
     void clearAtlas();
 
+    struct Atlas {
+        std::map<std::uint64_t, Glyph> glyphs;  // by face, pixel size and letter
+        std::vector<std::uint8_t> pixels;       // RGBA, rows bottom-up
+        int penX = 1, penY = 1, rowHeight = 0;
+        bool dirty = true;
+        TextureRef texture;
+    };
+    static Atlas& sharedAtlas();
+
     std::unique_ptr<Face> face_;
-    std::map<std::uint64_t, Glyph> glyphs_;
-    std::vector<std::uint8_t> pixels_;  // RGBA, rows bottom-up
-    int penX_ = 1, penY_ = 1, rowHeight_ = 0;
-    bool dirty_ = true;
-    TextureRef texture_;
+    std::uint64_t faceKey_ = 0;  // sets this face's glyphs apart in the shared atlas
 };
 
 }  // namespace kz

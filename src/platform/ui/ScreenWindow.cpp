@@ -39,6 +39,14 @@ bool ScreenWindow::anyUp(const World& world) {
     return up;
 }
 
+bool HudElement::hudSetAside(const World& world) {
+    if (ScreenWindow::anyUp(world)) return true;
+    bool hidden = false;
+    world.forEachObjectOfType<HudElement>(
+        [&hidden](HudElement* h) { return hidden = h->leads && !h->gameObject().activeInHierarchy(); }, true);
+    return hidden;
+}
+
 void ScreenWindow::reflect(TypeBuilder<ScreenWindow>& t) { t.field("dim", &ScreenWindow::dim); }
 
 }  // namespace kz

@@ -32,10 +32,17 @@ public:
 };
 
 // Marks a part of the flight HUD (a canvas or any element): it is not drawn and takes no
-// pointer while a window is up.
+// pointer while a window is up. The HUD's main part `leads` it (the ship's HUD canvas, which
+// the game hides in briefings, pauses and endings): while a leading element is hidden, every
+// other HUD element and the components' overlay drawing (pointer, markers) are hidden too.
 class HudElement : public Component {
 public:
-    static void reflect(TypeBuilder<HudElement>&) {}
+    bool leads = false;
+
+    // The flight HUD is set aside: a window is up, or a leading HUD element is hidden.
+    static bool hudSetAside(const World& world);
+
+    static void reflect(TypeBuilder<HudElement>& t) { t.field("leads", &HudElement::leads); }
 };
 
 }  // namespace kz

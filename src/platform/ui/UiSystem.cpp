@@ -70,10 +70,13 @@ void UiSystem::sortedCanvases(std::vector<Canvas*>& out) const {
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 }
 
-void UiSystem::refreshWindows() { ScreenWindow::windowsUp(world(), windowsUp_); }
+void UiSystem::refreshWindows() {
+    ScreenWindow::windowsUp(world(), windowsUp_);
+    hudAside_ = !windowsUp_.empty() || HudElement::hudSetAside(world());
+}
 
 bool UiSystem::stepsAside(const GameObject& go) const {
-    if (windowsUp_.empty()) return false;
+    if (!hudAside_) return false;
     if (auto* h = go.getComponent<HudElement>(); h && h->isActiveAndEnabled()) return true;
     if (auto* w = go.getComponent<ScreenWindow>(); w && w->isUp()) return true;
     return false;
@@ -81,7 +84,7 @@ bool UiSystem::stepsAside(const GameObject& go) const {
 
 bool UiSystem::shows(const GameObject& element) const {
     if (!element.activeInHierarchy() || groupAlphaOf(element) <= 0.001f) return false;
-    if (windowsUp_.empty()) return true;
+    if (!hudAside_) return true;
     for (const Transform* t = &element.transform(); t; t = t->parent())
         if (auto* h = t->gameObject().getComponent<HudElement>(); h && h->isActiveAndEnabled()) return false;
     return true;
@@ -91,10 +94,10 @@ void UiSystem::collectTargets(GameObject& go, const UiRect& parent, float scale,
                               Vec2 screen, bool insideWindow) const {
     if (!go.activeInHierarchy()) return;
     if (!blocksRaycasts(go)) return;
-    if (!windowsUp_.empty()) {
+    if (hudAside_)
         if (auto* h = go.getComponent<HudElement>(); h && h->isActiveAndEnabled()) return;
+    if (!windowsUp_.empty())
         if (auto* w = go.getComponent<ScreenWindow>(); w && w->isUp()) insideWindow = true;
-    }
     UiRect rect = parent;
     if (auto* rt = go.getComponent<RectTransform>()) rect = rt->rectIn(parent);
     // While a window is up only the windows take the pointer.
@@ -290,6 +293,7 @@ void UiSystem::sceneUnloading() {
     touches_.clear();
     textCache_.clear();
     windowsUp_.clear();
+    hudAside_ = false;
 }
 
 // ---- drawing ----

@@ -34,7 +34,7 @@ public:
 
     void pollInput() override;
     void beginOverlay() override;
-    bool holdsComponentOverlays() const override { return !windowsUp_.empty(); }
+    bool holdsComponentOverlays() const override { return hudAside_; }
     void endOverlay() override;
     void sceneUnloading() override;
 
@@ -43,6 +43,8 @@ public:
     bool shows(const GameObject& element) const;
     // A window owns the screen now.
     bool windowUp() const { return !windowsUp_.empty(); }
+    // The flight HUD is set aside (a window is up or its leading part is hidden).
+    bool hudAside() const { return hudAside_; }
 
     // The top-most element under a screen point that takes the pointer, or null.
     GameObject* hitTest(Vec2 screen) const;
@@ -97,6 +99,7 @@ private:
     };
     std::map<const TextLabel*, CachedText> textCache_;
     std::vector<ScreenWindow*> windowsUp_;
+    bool hudAside_ = false;
     std::vector<SlicePart> slices_;
     UiSystem* previous_ = nullptr;
 };

@@ -299,6 +299,74 @@ TEST_F(SceneFiles, TemplatesPlacedInASceneAreCopiesWithTheirOwnValues) {
     EXPECT_NE(loadError("BadPlace").find("\"x\" has no child \"Nope\""), std::string::npos);
 }
 
+TEST_F(SceneFiles, APlacedTemplateTakesValuesForItsPartsAndMoreComponentsOfAType) {
+    write("templates/Window.json", R"({"template": "Window", "object": {
+        "name": "Window", "components": [{"type": "Probe", "fields": {"label": "watcher"}}],
+        "children": [
+          {"name": "Title", "components": [{"type": "Probe", "fields": {"label": "title", "count": 1}}]},
+          {"name": "Stars", "children": [{"name": "Star1"}, {"name": "Star2", "position": [1, 0, 0],
+            "components": [{"type": "Probe", "fields": {"label": "empty", "count": 5}}]}]}]}})");
+    write("scenes/Custom.json", R"({"scene": "Custom", "objects": [
+        {"name": "Earth"},
+        {"id": "w", "template": "Window",
+         "components": [{"type": "Probe"}, {"type": "Probe", "fields": {"label": "second watcher"}}],
+         "overrides": {
+           "Stars/Star2": {"id": "star2", "position": [2, 0, 0],
+                           "components": [{"type": "Probe", "fields": {"label": "full"}}]},
+           "Title": {"active": false, "children": [{"name": "Subtitle"}]}},
+         "children": [{"name": "Score"}]},
+        {"name": "User", "components": [{"type": "Probe", "fields": {"target": "#star2"}}]},
+        {"id": "plain", "template": "Window", "name": "Plain"}]})");
+    ASSERT_TRUE(engine.scenes().loadNow("Custom"));
+    World& w = engine.world();
+    GameObject* window = findByPath(w, "Window");
+    ASSERT_NE(window, nullptr);
+    const auto watchers = window->getComponents<Probe>();
+    ASSERT_EQ(watchers.size(), 2u) << "the first entry set the template's probe, the second added one";
+    EXPECT_EQ(watchers[0]->label, "watcher");
+    EXPECT_EQ(watchers[1]->label, "second watcher");
+
+    GameObject* star2 = findByPath(w, "Window/Stars/Star2");
+    ASSERT_NE(star2, nullptr);
+    ASSERT_EQ(star2->getComponents<Probe>().size(), 1u);
+    EXPECT_EQ(star2->getComponent<Probe>()->label, "full");
+    EXPECT_EQ(star2->getComponent<Probe>()->count, 5) << "values the override leaves alone stay the template's";
+    EXPECT_EQ(star2->transform().localPosition(), Vec3(2, 0, 0));
+    EXPECT_EQ(findByPath(w, "User")->getComponent<Probe>()->target.get(), star2) << "an id given by an override";
+    GameObject* title = findByPath(w, "Window/Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->activeSelf());
+    EXPECT_NE(findByPath(w, "Window/Title/Subtitle"), nullptr);
+    EXPECT_NE(findByPath(w, "Window/Score"), nullptr);
+
+    // The template itself and its other copies keep their own values.
+    std::string error;
+    GameObject* t = library.templateNamed("Window", w, error);
+    ASSERT_NE(t, nullptr) << error;
+    EXPECT_EQ(t->transform().find("Stars/Star2")->gameObject().getComponent<Probe>()->label, "empty");
+    GameObject* plain = findByPath(w, "Plain");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->getComponents<Probe>().size(), 1u);
+    EXPECT_EQ(plain->transform().find("Stars/Star2")->gameObject().getComponent<Probe>()->label, "empty");
+    EXPECT_TRUE(plain->transform().find("Title")->gameObject().activeSelf());
+
+    struct Bad {
+        const char* entry;
+        const char* message;
+    } bad[] = {
+        {R"({"template": "Window", "overrides": {"Stars/Star9": {}}})", "the template \"Window\" has no part \"Stars/Star9\""},
+        {R"({"template": "Window", "overrides": {"Title": {"name": "Other"}}})", "unknown key \"name\""},
+        {R"({"template": "Window", "overrides": ["Title"]})", "\"overrides\" must map paths"},
+        {R"({"name": "Loose", "overrides": {"Title": {}}})", "only a placed template has \"overrides\""},
+    };
+    for (const Bad& b : bad) {
+        write("scenes/BadOverride.json", std::string(R"({"scene": "BadOverride", "objects": [)") + b.entry + "]}");
+        const std::string err = loadError("BadOverride");
+        EXPECT_NE(err.find(b.message), std::string::npos) << b.entry << ": " << err;
+        EXPECT_NE(err.find("BadOverride.json:1"), std::string::npos) << err;
+    }
+}
+
 TEST_F(SceneFiles, TemplateThatContainsItselfIsRefused) {
     write("templates/Loop.json", R"({"template": "Loop", "object": {"name": "L",
         "components": [{"type": "Probe", "fields": {"target": "@Loop"}}]}})");

@@ -68,9 +68,18 @@ TEST_F(WindowSmokeTest, ScreenshotShowsTheSceneColours) {
     const auto file = std::filesystem::temp_directory_path() / ("kz-window-smoke-" + std::to_string(::getpid()) + ".png");
     std::filesystem::remove(file);
     window->requestScreenshot(file, 0);
+    // A textured overlay picture, then plain rectangles: the plain ones may share its draw, but
+    // must show their own colour, not the picture.
+    std::string texErr;
+    std::vector<std::uint8_t> magentaPixels;
+    for (int p = 0; p < 4; ++p) magentaPixels.insert(magentaPixels.end(), {255, 0, 255, 255});
+    auto magenta = Texture::fromPixels(2, 2, magentaPixels, "magenta", texErr);
+    ASSERT_NE(magenta, nullptr) << texErr;
     for (int i = 0; i < 3; ++i) {
         // Overlay rectangles have their origin at the top left, y downward.
+        OverlayPainter::drawTexture({60, 10, 40, 30}, magenta.get());
         OverlayPainter::drawRect({10, 10, 40, 30}, {0, 1, 0, 1});
+        OverlayPainter::drawRect({-500, 10, 40, 30}, {1, 1, 1, 1});  // wholly off screen
         engine.frame(1.0 / 60);
     }
     EXPECT_TRUE(window->screenshotTaken());
@@ -85,6 +94,7 @@ TEST_F(WindowSmokeTest, ScreenshotShowsTheSceneColours) {
     EXPECT_EQ(at(w / 2, h / 2), (std::array<int, 3>{255, 0, 0}));  // the cube
     EXPECT_EQ(at(2, 2), (std::array<int, 3>{0, 0, 255}));          // the background
     EXPECT_EQ(at(30, h - 1 - 25), (std::array<int, 3>{0, 255, 0})); // the overlay, near the top left
+    EXPECT_EQ(at(80, h - 1 - 25), (std::array<int, 3>{255, 0, 255})); // the overlay picture beside it
     EXPECT_EQ(at(30, 25), (std::array<int, 3>{0, 0, 255}));
 
     // The screenshot file holds the same picture (not blank: two colours where they belong).

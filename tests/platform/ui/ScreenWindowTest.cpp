@@ -121,3 +121,30 @@ TEST_F(Windows, WhileAWindowIsUpTheHudStepsAsideAndOnlyTheWindowTakesThePointer)
     frames(1);
     EXPECT_GT(probe->draws, drawsUp);
 }
+
+TEST_F(Windows, HidingTheHudsLeadingPartSetsTheWholeHudAsideWithoutAWindow) {
+    window->setActive(false);
+    GameObject& shipHud = element("ShipHud", {0, 300}, {600, 200});
+    shipHud.addComponent<HudElement>()->leads = true;
+    frames(1);
+    EXPECT_FALSE(ui.hudAside());
+    EXPECT_TRUE(ui.shows(fire->gameObject()));
+
+    shipHud.setActive(false);  // the game hides the ship's HUD (a death, a briefing)
+    frames(1);
+    EXPECT_TRUE(ui.hudAside());
+    EXPECT_FALSE(ui.windowUp()) << "no window, no veil";
+    EXPECT_FALSE(ui.shows(fire->gameObject())) << "the rest of the HUD goes with it";
+    EXPECT_TRUE(ui.shows(menu->gameObject()));
+    const int draws = probe->draws;
+    frames(2);
+    EXPECT_EQ(probe->draws, draws) << "and the pointer";
+    clicks.clear();
+    tap(centre(menu));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"MenuButton"})) << "everything else takes the pointer as before";
+
+    shipHud.setActive(true);
+    frames(1);
+    EXPECT_FALSE(ui.hudAside());
+    EXPECT_TRUE(ui.shows(fire->gameObject()));
+}

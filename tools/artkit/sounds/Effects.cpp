@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace artkit {
 
@@ -65,21 +66,34 @@ Buffer laser(const Json& d) {
 Buffer explosion(const Json& d) {
     Rng rng(d.value("seed", 2));
     const double len = d.value("seconds", 2.6);
+    // "depth" lowers the boom and the body's colour (a planet breaking, not a ship); "tail"
+    // below 1 slows the decay; "aftershocks" are later blasts, each softer, at those seconds.
+    const double depth = d.value("depth", 1.0), tail = d.value("tail", 1.0);
+    const std::vector<double> after = d.value("aftershocks", std::vector<double>{});
     const int n = samples(len);
     Buffer b(n, 0.f);
     Biquad lp(Biquad::Lowpass, 3000, 0.8);
-    OnePole rumble(180);
+    OnePole rumble(180 * depth);
     double boomPhase = 0;
     for (int i = 0; i < n; ++i) {
         const double t = double(i) / kRate;
-        lp.set(Biquad::Lowpass, 180 + 4200 * std::exp(-t * 3.2), 0.8);
+        lp.set(Biquad::Lowpass, (180 + 4200 * std::exp(-t * 3.2)) * depth, 0.8);
         const float w = static_cast<float>(rng.uniform() * 2 - 1);
-        const double body = lp(w) * std::exp(-t * 1.6) * std::min(1.0, t / 0.004);
-        const double low = rumble(w) * 3.0 * std::exp(-t * 1.1);
-        boomPhase += (38 + 50 * std::exp(-t * 6)) / kRate;
-        const double boom = sine(boomPhase) * std::exp(-t * 3.5) * std::min(1.0, t / 0.006);
+        double env = std::exp(-t * 1.6 * tail) * std::min(1.0, t / 0.004);
+        double boomEnv = std::exp(-t * 3.5 * tail) * std::min(1.0, t / 0.006);
+        for (size_t k = 0; k < after.size(); ++k) {
+            const double u = t - after[k];
+            if (u <= 0) continue;
+            const double g = 0.7 / double(k + 1);
+            env += g * std::exp(-u * 2.2 * tail) * std::min(1.0, u / 0.004);
+            boomEnv += g * std::exp(-u * 4.0 * tail) * std::min(1.0, u / 0.006);
+        }
+        const double body = lp(w) * env;
+        const double low = rumble(w) * 3.0 * std::exp(-t * 1.1 * tail);
+        boomPhase += (38 + 50 * std::exp(-t * 6)) * depth / kRate;
+        const double boom = sine(boomPhase) * boomEnv;
         // Sparse crackle of debris in the first second.
-        const double crackle = (rng.uniform() < 0.0015 * std::exp(-t * 2.5)) ? (rng.uniform() - 0.5) * 1.6 : 0;
+        const double crackle = (rng.uniform() < 0.0015 * std::exp(-t * 2.5 * tail)) ? (rng.uniform() - 0.5) * 1.6 : 0;
         b[i] = static_cast<float>(body + low + 0.9 * boom + crackle);
     }
     Buffer wet = reverb(b, 1.2, 0.45);
@@ -297,6 +311,67 @@ Buffer jingle(const Json& d) {
     return b;
 }
 
+Buffer machinery(const Json& d) {
+    // A big ship turning: a deep servo hum that rises, holds and settles, a grinding band of
+    // noise under it, and a heavy clank at the start and at the end.
+    Rng rng(d.value("seed", 12));
+    const double len = d.value("seconds", 3.2);
+    const int n = samples(len);
+    Buffer b(n);
+    Biquad grind(Biquad::Bandpass, 260, 2.5);
+    double ph = 0, ph2 = 0;
+    for (int i = 0; i < n; ++i) {
+        const double t = double(i) / kRate, u = t / len;
+        const double env = std::min(1.0, t / 0.35) * std::min(1.0, (len - t) / 0.6);
+        const double hz = 55 + 30 * std::sin(3.14159265 * u);
+        ph += hz / kRate;
+        ph2 += hz * 2.01 / kRate;
+        const double hum = 0.55 * saw(ph, hz / kRate) + 0.3 * sine(ph2);
+        grind.set(Biquad::Bandpass, 180 + 260 * std::sin(3.14159265 * u), 2.5);
+        const double g = grind(static_cast<float>(rng.uniform() * 2 - 1)) * (0.9 + 0.3 * sine(7 * t));
+        b[i] = static_cast<float>(env * (hum + g));
+    }
+    for (double at : {0.0, len - 0.45}) {
+        Buffer clank = noise(rng, samples(0.4));
+        Biquad lp(Biquad::Lowpass, 900, 1.2);
+        for (size_t i = 0; i < clank.size(); ++i)
+            clank[i] = lp(clank[i]) * static_cast<float>(std::exp(-double(i) / kRate * 14));
+        mixInto(b, clank, samples(at), 1.4f);
+    }
+    Biquad lp(Biquad::Lowpass, 2400, 0.7);
+    for (float& s : b) s = lp(s);
+    fadeEdges(b, 0.005, 0.05);
+    return b;
+}
+
+Buffer beamBlast(const Json& d) {
+    // The base's laser: a short rising whine as the emitter lets go, then a deep, wide beam
+    // that roars and fades, with a crackle running through it.
+    Rng rng(d.value("seed", 13));
+    const double len = d.value("seconds", 3.0);
+    const int n = samples(len);
+    Buffer b(n);
+    Biquad body(Biquad::Lowpass, 1400, 0.9);
+    Biquad crackle(Biquad::Highpass, 3000, 0.7);
+    double ph[3] = {0, 0, 0};
+    for (int i = 0; i < n; ++i) {
+        const double t = double(i) / kRate;
+        const double whine = t < 0.35 ? std::pow(t / 0.35, 2) : std::exp(-(t - 0.35) * 9);
+        const double beam = t < 0.3 ? 0 : std::min(1.0, (t - 0.3) / 0.05) * std::exp(-(t - 0.3) * 0.9);
+        ph[0] += (600 + 2600 * std::min(1.0, t / 0.35)) / kRate;
+        ph[1] += (72 + 6 * sine(5 * t)) / kRate;
+        ph[2] += (108 + 5 * sine(3 * t)) / kRate;
+        const float w = static_cast<float>(rng.uniform() * 2 - 1);
+        const double roar = body(w) * 1.6 + 0.5 * saw(ph[1], 72.0 / kRate) + 0.35 * saw(ph[2], 108.0 / kRate);
+        const double crack = crackle(w) * (rng.uniform() < 0.02 ? 1.5 : 0.15);
+        b[i] = static_cast<float>(0.45 * whine * sine(ph[0]) + beam * (roar + crack));
+    }
+    Buffer wet = reverb(b, 1.0, 0.4);
+    mixInto(b, wet, 0, 0.3f);
+    fadeEdges(b, 0.003, 0.3);
+    return b;
+}
+
 
 // A rotating warning siren: a tone that wails up and down a whole number of times a round.
 Buffer sirenLoop(const Json& d) {
@@ -398,6 +473,7 @@ const std::map<std::string, SoundMaker>& effectMakers() {
         {"jet_flyby", jetFlyby},  {"pick", pick},                   {"teleport", teleport},
         {"chime", chime},         {"jingle", jingle},               {"siren_loop", sirenLoop},
         {"ambient_loop", ambientLoop},     {"klaxon", klaxon},      {"engine_loop", engineLoop},
+        {"machinery", machinery}, {"beam_blast", beamBlast},
     };
     return makers;
 }

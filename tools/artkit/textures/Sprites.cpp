@@ -160,6 +160,16 @@ Image particle(const std::string& shape, int w, int h, const Json& d) {
                 const float core = std::exp(-across * across * 12.f) * (1 - along);
                 c = glm::mix(glm::mix(glm::vec3(1, 0.45f, 0.1f), glm::vec3(1, 0.8f, 0.4f), 1 - along),
                              glm::vec3(0.8f, 0.9f, 1.0f), std::clamp(core * 1.4f, 0.f, 1.f));
+            } else if (shape == "ring") {
+                // A thin soft ring: shock waves, scan sweeps, portal rims.
+                const float band = (r - 0.78f) / 0.08f;
+                a = std::exp(-band * band) + 0.25f * std::exp(-r * r * 2.5f) * smoothstep(0.9f, 0.6f, r) * 0.4f;
+            } else if (shape == "shockring") {
+                // A shock wave seen face on: a thin bright ring with a softer glow inside it.
+                const float ring = std::exp(-std::pow((r - 0.82f) / 0.045f, 2.f));
+                const float glow = 0.3f * std::exp(-std::pow((r - 0.7f) / 0.16f, 2.f));
+                a = (ring + glow) * smoothstep(1.f, 0.93f, r);
+                c = glm::mix(glm::vec3(0.55f, 0.75f, 1.f), glm::vec3(1.f), ring);
             } else if (shape == "smoke") {
                 // Soft grey puff for alpha blending (launch smoke, dust).
                 const float ang = std::atan2(p.y, p.x);
@@ -358,6 +368,19 @@ Image sprite(const Json& d) {
             const vec2 q = turned(p, -40.f);
             return unite(rocket((q - vec2(-0.22f, 0.12f)) * 1.15f) / 1.15f, rocket((q - vec2(0.26f, -0.18f)) * 1.15f) / 1.15f);
         }, col, 0.07f);
+    } else if (shape == "icon_stone") {
+        // A lumpy rock with a lit upper left: the planet stones' counters (tinted per kind).
+        const Sdf rock = [](vec2 p) {
+            return sdPolygon(p, {{-0.52f, 0.38f}, {-0.12f, 0.66f}, {0.42f, 0.52f}, {0.7f, 0.06f},
+                                 {0.5f, -0.5f}, {-0.06f, -0.66f}, {-0.58f, -0.38f}, {-0.72f, 0.02f}}) - 0.05f;
+        };
+        cv.outlined(rock, rim, 0.06f);
+        cv.fill([&](vec2 p) { return rock(p) + 0.07f; }, [&](vec2 p) {
+            const float lit = std::clamp(0.75f - 0.45f * glm::dot(p, vec2(0.7f, -0.7f)), 0.4f, 1.1f);
+            return vec4(glm::vec3(col) * lit, col.a);
+        });
+        for (const vec2 c : {vec2(0.2f, 0.18f), vec2(-0.25f, -0.2f), vec2(0.3f, -0.3f)})
+            cv.fill([c](vec2 p) { return sdCircle(p - c, 0.1f); }, vec4(glm::vec3(col) * 0.6f, col.a));
     } else {
         throw std::runtime_error("unknown sprite \"" + shape + "\"");
     }
