@@ -46,9 +46,10 @@ struct PlainTicker final : PlainBase {
 
 }  // namespace
 
+KZ_REGISTER_COMPONENT_AS(Ticker, "BenchTicker");
+
 int main(int argc, char** argv) {
     const int reps = kzbench::repetitions(argc, argv, 15);
-    kz::registry().add<Ticker>("BenchTicker");
 
     kz::Engine engine;
     kz::World& world = engine.world();

@@ -21,7 +21,6 @@
 #include "GameSession.h"
 #include "Harness.h"
 
-#include "GameTypes.h"
 #include "platform/core/Log.h"
 #include "platform/render/QualitySettings.h"
 
@@ -77,7 +76,6 @@ int main(int argc, char** argv) {
 
     kz::setContentDir(KOZMIK_CONTENT_DIR);
     kz::log::setStderrLevel(kz::LogLevel::Warning);
-    kz::registerGameTypes();
     const auto tmp = std::filesystem::temp_directory_path() / ("kozmik-bench-frames-" + std::to_string(getpid()));
 
     int code = 0;

@@ -30,9 +30,10 @@ public:
 
 }  // namespace
 
+KZ_REGISTER_COMPONENT_AS(Caller, "BenchCaller");
+
 int main(int argc, char** argv) {
     const int reps = kzbench::repetitions(argc, argv, 9);
-    kz::registry().add<Caller>("BenchCaller");
 
     kz::Engine engine;
     std::vector<Caller*> targets;

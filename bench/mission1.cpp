@@ -8,7 +8,6 @@
 #include "GameSession.h"
 #include "Harness.h"
 
-#include "GameTypes.h"
 #include "platform/core/Log.h"
 
 #include <sched.h>
@@ -38,7 +37,6 @@ int main(int argc, char** argv) {
     const int chunks = kzbench::repetitions(argc, argv, kChunks);
     kz::setContentDir(KOZMIK_CONTENT_DIR);
     kz::log::setStderrLevel(kz::LogLevel::Warning);
-    kz::registerGameTypes();
 
     const auto tmp = std::filesystem::temp_directory_path() / ("kozmik-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(tmp);

@@ -18,7 +18,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/Reflection.h"
-#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsSystem.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -107,24 +107,21 @@ public:
     }
 };
 
-// Brackets the physics system's step with two clocks, for the split line.
-struct StepClock : kz::EngineSystem {
-    explicit StepClock(kzbench::Clock::time_point* mark, double* total) : mark_(mark), total_(total) {}
-    void physicsStep(float) override {
-        const auto now = kzbench::Clock::now();
-        if (total_) *total_ += std::chrono::duration<double>(now - *mark_).count();
-        *mark_ = now;
+// The physics system with a clock around its step, for the split line.
+struct TimedPhysics : kz::PhysicsSystem {
+    using PhysicsSystem::PhysicsSystem;
+    void physicsStep(float dt) override {
+        const auto start = kzbench::Clock::now();
+        PhysicsSystem::physicsStep(dt);
+        seconds += std::chrono::duration<double>(kzbench::Clock::now() - start).count();
     }
-    kzbench::Clock::time_point* mark_;
-    double* total_;
+    double seconds = 0;  // inside PhysicsSystem::physicsStep (simulation, sync, contacts)
 };
 
 struct EngineScene {
     explicit EngineScene(int n) {
         engine.time().fixedDeltaTime = kStep;
-        engine.addSystem(&before);
         engine.addSystem(&physics);
-        engine.addSystem(&after);
         kz::World& w = engine.world();
         w.create("Earth").addComponent<kz::SphereCollider>()->setRadius(kEarthRadius);
         for (int i = 0; i < n; ++i) {
@@ -147,19 +144,14 @@ struct EngineScene {
     }
     ~EngineScene() {
         engine.world().destroyAll();
-        engine.removeSystem(&after);
         engine.removeSystem(&physics);
-        engine.removeSystem(&before);
     }
     void frames(int k) {
         for (int i = 0; i < k; ++i) engine.frame(static_cast<double>(kStep));
     }
 
     kz::Engine engine;
-    kz::PhysicsSystem physics{engine};
-    kzbench::Clock::time_point mark;
-    double physicsSeconds = 0;  // inside PhysicsSystem::physicsStep (simulation, sync, contacts)
-    StepClock before{&mark, nullptr}, after{&mark, &physicsSeconds};
+    TimedPhysics physics{engine};
 };
 
 // ---- the floor: the same bodies straight in Bullet
@@ -247,6 +239,11 @@ struct FloorScene {
 
 }  // namespace
 
+KZ_REGISTER_COMPONENT_AS(Mover, "BenchMover");
+KZ_REGISTER_COMPONENT_AS(Timer, "BenchTimer");
+KZ_REGISTER_COMPONENT_AS(Turner, "BenchTurner");
+KZ_REGISTER_COMPONENT_AS(Looker, "BenchLooker");
+
 int main(int argc, char** argv) {
     // One core: the numbers should not depend on where the scheduler puts the thread.
     cpu_set_t one;
@@ -255,11 +252,6 @@ int main(int argc, char** argv) {
     sched_setaffinity(0, sizeof(one), &one);
 
     const int chunks = kzbench::repetitions(argc, argv, kChunks);
-    kz::registerPhysicsTypes();
-    kz::registry().add<Mover>("BenchMover");
-    kz::registry().add<Timer>("BenchTimer");
-    kz::registry().add<Turner>("BenchTurner");
-    kz::registry().add<Looker>("BenchLooker");
 
     bool allMet = true;
     for (int n : {50, 200, 1000}) {
@@ -286,7 +278,7 @@ int main(int argc, char** argv) {
         const double ratio = engineUs / floorUs;
         allMet = allMet && ratio <= 1.3;
         std::printf("N=%d engine_us=%.1f floor_us=%.1f ratio=%.2f\n", n, engineUs, floorUs, ratio);
-        const double physicsUs = eng.physicsSeconds * 1e6 / (kWarmup + perChunk * chunks);
+        const double physicsUs = eng.physics.seconds * 1e6 / (kWarmup + perChunk * chunks);
         std::printf("  split: physics system %.1f us, component steps and the rest of the frame %.1f us\n",
                     physicsUs, engineUs - physicsUs);
         std::fflush(stdout);

@@ -9,7 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Reflection.h"
-#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsSystem.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -241,10 +241,10 @@ struct BareScene {
 
 }  // namespace
 
+KZ_REGISTER_COMPONENT_AS(Counter, "BenchCounter");
+
 int main(int argc, char** argv) {
     const int reps = kzbench::repetitions(argc, argv, 5);
-    kz::registerPhysicsTypes();
-    kz::registry().add<Counter>("BenchCounter");
 
     const Layout layout;
     EngineScene ours(layout);

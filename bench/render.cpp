@@ -20,7 +20,6 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/QualitySettings.h"
-#include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 
@@ -102,7 +101,6 @@ int main(int argc, char** argv) {
     setenv("LP_NUM_THREADS", "2", 0);
 
     kz::Engine engine;
-    kz::registerRenderTypes();
     kz::QualitySettings::setQualityLevel(quality);
     kz::InputSystem input;
     engine.addSystem(&input);

@@ -7,7 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/data/ContentDir.h"
 #include "platform/input/Input.h"
-#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Window.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/runner/InputScript.h"

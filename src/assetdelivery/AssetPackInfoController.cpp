@@ -187,4 +187,6 @@ void AssetPackInfoController::SetReady() {
     scenes().loadScene("Splash");
 }
 
+KZ_REGISTER_COMPONENT(AssetPackInfoController);
+
 }  // namespace kz

@@ -31,4 +31,6 @@ void AssetPackListController::beforeFirstFrame() {
     }
 }
 
+KZ_REGISTER_COMPONENT(AssetPackListController);
+
 }  // namespace kz

@@ -53,4 +53,6 @@ TextureRef GameAssetManager::GenerateSpriteFromRawImage(const std::string& bytes
     return t;
 }
 
+KZ_REGISTER_COMPONENT(GameAssetManager);
+
 }  // namespace kz

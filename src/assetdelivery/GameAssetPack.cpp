@@ -100,4 +100,6 @@ std::shared_ptr<AssetPackRequest> GameAssetPack::FinishPackDownload() {
     return r;
 }
 
+KZ_REGISTER_COMPONENT(GameAssetPack);
+
 }  // namespace kz

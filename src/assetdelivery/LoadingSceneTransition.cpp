@@ -232,4 +232,6 @@ Routine LoadingSceneTransition::loadAssets() {
     SetLoadingSceneState(LoadingSceneState::LOADING_COMPLETE);
 }
 
+KZ_REGISTER_COMPONENT(LoadingSceneTransition);
+
 }  // namespace kz

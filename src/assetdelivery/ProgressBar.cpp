@@ -35,4 +35,6 @@ void ProgressBar::refresh() {
     }
 }
 
+KZ_REGISTER_COMPONENT(ProgressBar);
+
 }  // namespace kz

@@ -27,4 +27,6 @@ void ActorDamageToHealth::reflect(TypeBuilder<ActorDamageToHealth>& t) {
     t.field("factor", &ActorDamageToHealth::factor);
 }
 
+KZ_REGISTER_COMPONENT(ActorDamageToHealth);
+
 }  // namespace kz

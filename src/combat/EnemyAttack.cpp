@@ -102,4 +102,6 @@ void EnemyAttack::reflect(TypeBuilder<EnemyAttack>& t) {
         .op("Death", &EnemyAttack::Death);
 }
 
+KZ_REGISTER_COMPONENT(EnemyAttack);
+
 }  // namespace kz

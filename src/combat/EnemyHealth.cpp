@@ -83,4 +83,6 @@ void EnemyHealth::reflect(TypeBuilder<EnemyHealth>& t) {
         .op("StartSinking", &EnemyHealth::StartSinking);
 }
 
+KZ_REGISTER_COMPONENT(EnemyHealth);
+
 }  // namespace kz

@@ -56,4 +56,6 @@ void EnemyManager::reflect(TypeBuilder<EnemyManager>& t) {
         .op("Spawn", &EnemyManager::Spawn);
 }
 
+KZ_REGISTER_COMPONENT(EnemyManager);
+
 }  // namespace kz

@@ -105,4 +105,6 @@ void EnemyMarkers::reflect(TypeBuilder<EnemyMarkers>& t) {
         .field("edgeMargin", &EnemyMarkers::edgeMargin);
 }
 
+KZ_REGISTER_COMPONENT(EnemyMarkers);
+
 }  // namespace kz

@@ -47,4 +47,6 @@ void EnemyMovement::reflect(TypeBuilder<EnemyMovement>& t) {
         .field("shieldSmoke", &EnemyMovement::shieldSmoke);
 }
 
+KZ_REGISTER_COMPONENT(EnemyMovement);
+
 }  // namespace kz

@@ -35,4 +35,6 @@ void FallowEnemy::reflect(TypeBuilder<FallowEnemy>& t) {
         .state("fallow", &FallowEnemy::fallow);
 }
 
+KZ_REGISTER_COMPONENT(FallowEnemy);
+
 }  // namespace kz

@@ -62,4 +62,6 @@ void HealthAstroid::reflect(TypeBuilder<HealthAstroid>& t) {
         .op("Die", &HealthAstroid::Die);
 }
 
+KZ_REGISTER_COMPONENT(HealthAstroid);
+
 }  // namespace kz

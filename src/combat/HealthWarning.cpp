@@ -54,4 +54,6 @@ void HealthWarning::reflect(TypeBuilder<HealthWarning>& t) {
         .field("banner", &HealthWarning::banner);
 }
 
+KZ_REGISTER_COMPONENT(HealthWarning);
+
 }  // namespace kz

@@ -13,4 +13,6 @@ void KillScore::onDestroy() {
 
 void KillScore::reflect(TypeBuilder<KillScore>& t) { t.field("scoreValue", &KillScore::scoreValue); }
 
+KZ_REGISTER_COMPONENT(KillScore);
+
 }  // namespace kz

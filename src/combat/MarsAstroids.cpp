@@ -18,4 +18,6 @@ void MarsAstroids::reflect(TypeBuilder<MarsAstroids>& t) {
     t.field("Speed", &MarsAstroids::Speed).field("Mars", &MarsAstroids::Mars);
 }
 
+KZ_REGISTER_COMPONENT(MarsAstroids);
+
 }  // namespace kz

@@ -182,4 +182,6 @@ void PlayerHealth::reflect(TypeBuilder<PlayerHealth>& t) {
         .op("disableBlock", &PlayerHealth::disableBlock);
 }
 
+KZ_REGISTER_COMPONENT(PlayerHealth);
+
 }  // namespace kz

@@ -326,4 +326,6 @@ void PlayerShooting::reflect(TypeBuilder<PlayerShooting>& t) {
         .op("HedefBoz", &PlayerShooting::HedefBoz);
 }
 
+KZ_REGISTER_COMPONENT(PlayerShooting);
+
 }  // namespace kz

@@ -13,4 +13,6 @@ void RotateAstreoid::eachFrame() {
 
 void RotateAstreoid::reflect(TypeBuilder<RotateAstreoid>& t) { t.field("speed", &RotateAstreoid::speed); }
 
+KZ_REGISTER_COMPONENT(RotateAstreoid);
+
 }  // namespace kz

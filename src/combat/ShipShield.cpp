@@ -61,4 +61,6 @@ void ShipShield::reflect(TypeBuilder<ShipShield>& t) {
         .op("shildKucult", &ShipShield::shildKucult);
 }
 
+KZ_REGISTER_COMPONENT(ShipShield);
+
 }  // namespace kz

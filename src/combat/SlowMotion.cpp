@@ -14,4 +14,6 @@ void SlowMotion::eachFrame() {
 
 void SlowMotion::reflect(TypeBuilder<SlowMotion>& t) { t.field("enableSloMo", &SlowMotion::enableSloMo); }
 
+KZ_REGISTER_COMPONENT(SlowMotion);
+
 }  // namespace kz

@@ -34,4 +34,6 @@ void Spawner::reflect(TypeBuilder<Spawner>& t) {
         .op("Spawn", &Spawner::Spawn);
 }
 
+KZ_REGISTER_COMPONENT(Spawner);
+
 }  // namespace kz

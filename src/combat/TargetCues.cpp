@@ -80,4 +80,6 @@ void TargetCues::reflect(TypeBuilder<TargetCues>& t) {
         .field("killColor", &TargetCues::killColor);
 }
 
+KZ_REGISTER_COMPONENT(TargetCues);
+
 }  // namespace kz

@@ -10,4 +10,6 @@ void TimedObjectDestroyer::reflect(TypeBuilder<TimedObjectDestroyer>& t) {
     t.field("lifeTime", &TimedObjectDestroyer::lifeTime);
 }
 
+KZ_REGISTER_COMPONENT(TimedObjectDestroyer);
+
 }  // namespace kz

@@ -20,4 +20,6 @@ void autoLazer::onDisable() {
 
 void autoLazer::reflect(TypeBuilder<autoLazer>& t) { t.op("down", &autoLazer::down).op("up", &autoLazer::up); }
 
+KZ_REGISTER_COMPONENT(autoLazer);
+
 }  // namespace kz

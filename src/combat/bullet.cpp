@@ -18,4 +18,6 @@ void bullet::onCollisionEnter(const Collision& collision) {
 
 void bullet::reflect(TypeBuilder<bullet>& t) { t.field("explo", &bullet::explo); }
 
+KZ_REGISTER_COMPONENT(bullet);
+
 }  // namespace kz

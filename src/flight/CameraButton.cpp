@@ -52,4 +52,6 @@ void CameraButton::reflect(TypeBuilder<CameraButton>& t) {
         .op("Rigth", &CameraButton::Rigth);
 }
 
+KZ_REGISTER_COMPONENT(CameraButton);
+
 }  // namespace kz

@@ -37,4 +37,6 @@ void CameraController::reflect(TypeBuilder<CameraController>& t) {
         .state("currentXY", &CameraController::currentXY);
 }
 
+KZ_REGISTER_COMPONENT(CameraController);
+
 }  // namespace kz

@@ -50,4 +50,6 @@ void CameraFlightFollow::reflect(TypeBuilder<CameraFlightFollow>& t) {
         .state("targeter", &CameraFlightFollow::targeter);
 }
 
+KZ_REGISTER_COMPONENT(CameraFlightFollow);
+
 }  // namespace kz

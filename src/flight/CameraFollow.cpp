@@ -28,4 +28,6 @@ void CameraFollow::reflect(TypeBuilder<CameraFollow>& t) {
         .field("fixedLookDirection", &CameraFollow::fixedLookDirection);
 }
 
+KZ_REGISTER_COMPONENT(CameraFollow);
+
 }  // namespace kz

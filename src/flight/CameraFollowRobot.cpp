@@ -34,4 +34,6 @@ void CameraFollowRobot::reflect(TypeBuilder<CameraFollowRobot>& t) {
         .field("targeter", &CameraFollowRobot::targeter);
 }
 
+KZ_REGISTER_COMPONENT(CameraFollowRobot);
+
 }  // namespace kz

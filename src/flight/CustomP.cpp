@@ -94,4 +94,6 @@ void CustomP::reflect(TypeBuilder<CustomP>& t) {
         .classWide("instance", &CustomP::instance);
 }
 
+KZ_REGISTER_COMPONENT(CustomP);
+
 }  // namespace kz

@@ -55,4 +55,6 @@ void CustomPointer::reflect(TypeBuilder<CustomPointer>& t) {
         .classWide("instance", &CustomPointer::instance);
 }
 
+KZ_REGISTER_COMPONENT(CustomPointer);
+
 }  // namespace kz

@@ -6,6 +6,7 @@
 #include "flight/CameraFollow.h"
 #include "flight/CameraFollowRobot.h"
 #include "flight/CustomP.h"
+#include "flight/SurfaceBounce.h"
 #include "flight/CustomPointer.h"
 #include "flight/LookCamera.h"
 #include "flight/PlayerFlightControl.h"
@@ -20,6 +21,7 @@ namespace kz {
 
 void registerFlightTypes() {
     registry().add<CustomP>("CustomP");
+    registry().add<SurfaceBounce>("SurfaceBounce");
     registry().add<CustomPointer>("CustomPointer");
     registry().add<Thr>("Thr");
     registry().add<ThrUp>("ThrUp");

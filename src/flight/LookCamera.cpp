@@ -31,4 +31,6 @@ void LookCamera::reflect(TypeBuilder<LookCamera>& t) {
         .state("rotY", &LookCamera::rotY);
 }
 
+KZ_REGISTER_COMPONENT(LookCamera);
+
 }  // namespace kz

@@ -348,4 +348,6 @@ void PlayerFlightControl::reflect(TypeBuilder<PlayerFlightControl>& t) {
         .op("fireShot", &PlayerFlightControl::fireShot);
 }
 
+KZ_REGISTER_COMPONENT(PlayerFlightControl);
+
 }  // namespace kz

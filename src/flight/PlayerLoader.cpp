@@ -16,4 +16,6 @@ void PlayerLoader::reflect(TypeBuilder<PlayerLoader>& t) {
     t.field("ship1", &PlayerLoader::ship1).field("ship2", &PlayerLoader::ship2);
 }
 
+KZ_REGISTER_COMPONENT(PlayerLoader);
+
 }  // namespace kz

@@ -23,4 +23,6 @@ void Thr::reflect(TypeBuilder<Thr>& t) {
         .field("slider", &Thr::slider);
 }
 
+KZ_REGISTER_COMPONENT(Thr);
+
 }  // namespace kz

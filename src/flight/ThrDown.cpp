@@ -20,4 +20,6 @@ void ThrDown::onDisable() {
 
 void ThrDown::reflect(TypeBuilder<ThrDown>& t) { t.op("down", &ThrDown::down).op("up", &ThrDown::up); }
 
+KZ_REGISTER_COMPONENT(ThrDown);
+
 }  // namespace kz

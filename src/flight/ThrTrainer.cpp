@@ -47,4 +47,6 @@ void ThrTrainer::reflect(TypeBuilder<ThrTrainer>& t) {
         .op("resetPos", &ThrTrainer::resetPos);
 }
 
+KZ_REGISTER_COMPONENT(ThrTrainer);
+
 }  // namespace kz

@@ -20,4 +20,6 @@ void ThrUp::onDisable() {
 
 void ThrUp::reflect(TypeBuilder<ThrUp>& t) { t.op("down", &ThrUp::down).op("up", &ThrUp::up); }
 
+KZ_REGISTER_COMPONENT(ThrUp);
+
 }  // namespace kz

@@ -16,4 +16,6 @@ void ChassisController::reflect(TypeBuilder<ChassisController>& t) {
     t.state("anim", &ChassisController::anim).op("FuncChassis", &ChassisController::FuncChassis);
 }
 
+KZ_REGISTER_COMPONENT(ChassisController);
+
 }  // namespace kz

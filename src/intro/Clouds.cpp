@@ -8,4 +8,6 @@ void Clouds::beforeFirstFrame() {
 
 void Clouds::reflect(TypeBuilder<Clouds>& t) { t.field("mat", &Clouds::mat); }
 
+KZ_REGISTER_COMPONENT(Clouds);
+
 }  // namespace kz

@@ -118,4 +118,6 @@ void CommanderSpeaker::reflect(TypeBuilder<CommanderSpeaker>& t) {
         .op("deactivateSpeechBox", &CommanderSpeaker::deactivateSpeechBox);
 }
 
+KZ_REGISTER_COMPONENT(CommanderSpeaker);
+
 }  // namespace kz

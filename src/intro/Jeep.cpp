@@ -14,4 +14,6 @@ void Jeep::onTriggerEnter(Collider& other) {
 
 void Jeep::reflect(TypeBuilder<Jeep>& t) { t.field("rots", &Jeep::rots); }
 
+KZ_REGISTER_COMPONENT(Jeep);
+
 }  // namespace kz

@@ -13,4 +13,6 @@ void JespassSound::onTriggerEnter(Collider& other) {
 
 void JespassSound::reflect(TypeBuilder<JespassSound>&) {}
 
+KZ_REGISTER_COMPONENT(JespassSound);
+
 }  // namespace kz

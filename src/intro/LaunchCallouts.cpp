@@ -57,4 +57,6 @@ void LaunchCallouts::reflect(TypeBuilder<LaunchCallouts>& t) {
         .state("lastSecond", &LaunchCallouts::lastSecond_);
 }
 
+KZ_REGISTER_COMPONENT(LaunchCallouts);
+
 }  // namespace kz

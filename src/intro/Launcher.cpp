@@ -121,4 +121,6 @@ void Launcher::reflect(TypeBuilder<Launcher>& t) {
         .op("startGame", &Launcher::startGame);
 }
 
+KZ_REGISTER_COMPONENT(Launcher);
+
 }  // namespace kz

@@ -92,4 +92,6 @@ void Lighting::reflect(TypeBuilder<Lighting>& t) {
         .field("flashingOffIntensity", &Lighting::flashingOffIntensity);
 }
 
+KZ_REGISTER_COMPONENT(Lighting);
+
 }  // namespace kz

@@ -20,4 +20,6 @@ void RobotAnim::eachFrame() {
 
 void RobotAnim::reflect(TypeBuilder<RobotAnim>& t) { t.state("rb", &RobotAnim::rb).state("anim", &RobotAnim::anim); }
 
+KZ_REGISTER_COMPONENT(RobotAnim);
+
 }  // namespace kz

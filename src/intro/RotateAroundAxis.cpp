@@ -11,4 +11,6 @@ void RotateAroundAxis::reflect(TypeBuilder<RotateAroundAxis>& t) {
     t.field("Axis", &RotateAroundAxis::Axis).field("speed", &RotateAroundAxis::speed);
 }
 
+KZ_REGISTER_COMPONENT(RotateAroundAxis);
+
 }  // namespace kz

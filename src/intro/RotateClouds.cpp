@@ -27,4 +27,6 @@ void RotateClouds::reflect(TypeBuilder<RotateClouds>& t) {
         .classWide("SkyBoxRotatingCam", &RotateClouds::skyBoxName);
 }
 
+KZ_REGISTER_COMPONENT(RotateClouds);
+
 }  // namespace kz

@@ -8,4 +8,6 @@ void RotateSiren::eachFrame() { transform().rotate(Vec3(0, 0, kDegreesPerFrame),
 
 void RotateSiren::reflect(TypeBuilder<RotateSiren>&) {}
 
+KZ_REGISTER_COMPONENT(RotateSiren);
+
 }  // namespace kz

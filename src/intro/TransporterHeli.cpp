@@ -80,4 +80,6 @@ void TransporterHeli::reflect(TypeBuilder<TransporterHeli>& t) {
         .op("hideHelicopter", &TransporterHeli::hideHelicopter);
 }
 
+KZ_REGISTER_COMPONENT(TransporterHeli);
+
 }  // namespace kz

@@ -64,4 +64,6 @@ std::vector<TextResource> LocalizationManager::contentTables(const std::filesyst
 
 std::vector<TextResource> LocalizationManager::contentTables() { return contentTables(contentDir()); }
 
+KZ_REGISTER_COMPONENT(LocalizationManager);
+
 }  // namespace kz

@@ -17,4 +17,6 @@ void LocalizationUIText::beforeFirstFrame() {
     label->setText(LocalizationManager::instance.GetText(key));
 }
 
+KZ_REGISTER_COMPONENT(LocalizationUIText);
+
 }  // namespace kz

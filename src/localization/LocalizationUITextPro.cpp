@@ -17,4 +17,6 @@ void LocalizationUITextPro::beforeFirstFrame() {
     label->setText(LocalizationManager::instance.GetText(key));
 }
 
+KZ_REGISTER_COMPONENT(LocalizationUITextPro);
+
 }  // namespace kz

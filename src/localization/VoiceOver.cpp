@@ -111,4 +111,6 @@ void VoiceOver::reflect(TypeBuilder<VoiceOver>& t) {
         .op("Silence", &VoiceOver::Silence);
 }
 
+KZ_REGISTER_COMPONENT(VoiceOver);
+
 }  // namespace kz

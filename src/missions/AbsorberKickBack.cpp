@@ -426,4 +426,6 @@ void AbsorberKickBack::reflect(TypeBuilder<AbsorberKickBack>& t) {
         .op("Victory", &AbsorberKickBack::Victory);
 }
 
+KZ_REGISTER_COMPONENT(AbsorberKickBack);
+
 }  // namespace kz

@@ -26,4 +26,6 @@ void BriefingPanel::reflect(TypeBuilder<BriefingPanel>& t) {
         .op("Advance", &BriefingPanel::Advance);
 }
 
+KZ_REGISTER_COMPONENT(BriefingPanel);
+
 }  // namespace kz

@@ -35,4 +35,6 @@ void ControlsCard::reflect(TypeBuilder<ControlsCard>& t) {
         .field("seenKey", &ControlsCard::seenKey);
 }
 
+KZ_REGISTER_COMPONENT(ControlsCard);
+
 }  // namespace kz

@@ -95,4 +95,6 @@ void CountDown::reflect(TypeBuilder<CountDown>& t) {
         .op("winner", &CountDown::winner);
 }
 
+KZ_REGISTER_COMPONENT(CountDown);
+
 }  // namespace kz

@@ -82,4 +82,6 @@ void GezegenTas::reflect(TypeBuilder<GezegenTas>& t) {
         .classWide("adet_mars", &GezegenTas::adet_mars);
 }
 
+KZ_REGISTER_COMPONENT(GezegenTas);
+
 }  // namespace kz

@@ -57,4 +57,6 @@ void Mission1Manager::reflect(TypeBuilder<Mission1Manager>& t) {
         .op("EndBriefing", &Mission1Manager::EndBriefing);
 }
 
+KZ_REGISTER_COMPONENT(Mission1Manager);
+
 }  // namespace kz

@@ -61,4 +61,6 @@ void Mission2Manager::reflect(TypeBuilder<Mission2Manager>& t) {
         .field("Jet2_sec", &Mission2Manager::Jet2_sec);
 }
 
+KZ_REGISTER_COMPONENT(Mission2Manager);
+
 }  // namespace kz

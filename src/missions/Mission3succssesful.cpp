@@ -17,4 +17,6 @@ void Mission3succssesful::reflect(TypeBuilder<Mission3succssesful>& t) {
         .op("setStars", &Mission3succssesful::setStars);
 }
 
+KZ_REGISTER_COMPONENT(Mission3succssesful);
+
 }  // namespace kz

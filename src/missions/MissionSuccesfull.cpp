@@ -29,4 +29,6 @@ void MissionSuccesfull::reflect(TypeBuilder<MissionSuccesfull>& t) {
         .op("setStarsMission1", &MissionSuccesfull::setStarsMission1);
 }
 
+KZ_REGISTER_COMPONENT(MissionSuccesfull);
+
 }  // namespace kz

@@ -21,4 +21,6 @@ void ObjectiveMarker::reflect(TypeBuilder<ObjectiveMarker>& t) {
         .field("hideWhile", &ObjectiveMarker::hideWhile);
 }
 
+KZ_REGISTER_COMPONENT(ObjectiveMarker);
+
 }  // namespace kz

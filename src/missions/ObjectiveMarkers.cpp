@@ -66,6 +66,26 @@ void ObjectiveMarkers::update(const Camera& camera) {
         colours_.push_back(target->color);
         return false;
     });
+    // Off the screen only the nearest of each kind keeps its chevron: eight stones round a planet
+    // behind the ship are one way to turn, not eight labels along the edge.
+    std::vector<bool> keep(markers_.size(), true);
+    for (size_t a = 0; a < markers_.size(); ++a)
+        for (size_t b = 0; b < markers_.size(); ++b)
+            if (a != b && markers_[a].kind == Marker::Kind::Arrow && markers_[b].kind == Marker::Kind::Arrow &&
+                markers_[a].label == markers_[b].label &&
+                (markers_[b].distance < markers_[a].distance || (markers_[b].distance == markers_[a].distance && b < a)))
+                keep[a] = false;
+    size_t out = 0;
+    for (size_t k = 0; k < markers_.size(); ++k) {
+        if (!keep[k]) continue;
+        if (out != k) {
+            markers_[out] = std::move(markers_[k]);
+            colours_[out] = colours_[k];
+        }
+        ++out;
+    }
+    markers_.resize(out);
+    colours_.resize(out);
 }
 
 void ObjectiveMarkers::draw(const Marker& m, const Color& colour, float scale) {
@@ -105,5 +125,7 @@ void ObjectiveMarkers::draw(const Marker& m, const Color& colour, float scale) {
 void ObjectiveMarkers::reflect(TypeBuilder<ObjectiveMarkers>& t) {
     t.field("minSize", &ObjectiveMarkers::minSize).field("edgeMargin", &ObjectiveMarkers::edgeMargin);
 }
+
+KZ_REGISTER_COMPONENT(ObjectiveMarkers);
 
 }  // namespace kz

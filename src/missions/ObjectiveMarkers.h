@@ -2,7 +2,8 @@
 // The objectives on the HUD, drawn over the 3D view: a diamond round every objective in sight
 // (each ObjectiveMarker that shows) with its label above and its distance below, and an arrow
 // at the edge of the screen, with the label and the distance, for one off screen, behind the
-// camera or behind a planet. Distances are from the player's ship (the camera without one).
+// camera or behind a planet — only the nearest of each label, so a group of like objectives
+// behind the ship is one chevron. Distances are from the player's ship (the camera without one).
 //
 // Like the enemies' markers they are computed in each overlay pass (also headless, where
 // nothing is drawn) and kept in markers(), what the player sees of the objectives; the scripted

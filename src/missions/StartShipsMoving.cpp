@@ -20,4 +20,6 @@ void StartShipsMoving::reflect(TypeBuilder<StartShipsMoving>& t) {
         .field("LifeTime", &StartShipsMoving::LifeTime);
 }
 
+KZ_REGISTER_COMPONENT(StartShipsMoving);
+
 }  // namespace kz

@@ -94,4 +94,6 @@ void TextTyper::reflect(TypeBuilder<TextTyper>& t) {
         .op("Finish", &TextTyper::Finish);
 }
 
+KZ_REGISTER_COMPONENT(TextTyper);
+
 }  // namespace kz

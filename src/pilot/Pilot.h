@@ -23,6 +23,7 @@ namespace kz::pilot {
 
 class Pilot : public EngineSystem {
 public:
+    SystemKind kind() const override { return SystemKind::InputDriver; }
     Pilot(Engine& engine, PilotSkill skill, std::uint64_t seed);
     ~Pilot() override;
 

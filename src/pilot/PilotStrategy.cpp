@@ -1,6 +1,7 @@
 #include "pilot/PilotStrategy.h"
 
 #include "pilot/Mission1Strategy.h"
+#include "pilot/Mission2Strategy.h"
 
 #include <functional>
 
@@ -16,6 +17,7 @@ struct Entry {
 // One line per mission the pilot can play.
 const Entry kStrategies[] = {
     {"Mission1", [] { return std::make_unique<Mission1Strategy>(); }},
+    {"Mission2", [] { return std::make_unique<Mission2Strategy>(); }},
 };
 
 }  // namespace

@@ -47,6 +47,7 @@ Sight look(World& world, double now) {
         if (auto* label = gun->TempText->getComponent<TextLabel>()) s.gunTemperature = numberIn(label->text);
     s.overheated = shows(gun->OverHeat);
     if (auto* markers = world.findObjectOfType<EnemyMarkers>()) s.enemies = markers->markers();
+    if (auto* markers = world.findObjectOfType<ObjectiveMarkers>()) s.objectives = markers->markers();
     return s;
 }
 

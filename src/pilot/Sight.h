@@ -4,9 +4,11 @@
 // a lock, the gun's temperature read-out and overheat warning, and whether the flight HUD is up
 // at all (not while a briefing, a pause or an end window covers the game).
 //
-// A mission whose strategy needs more of the screen (an objective marker, a counter) adds it
-// here, read from the HUD element that shows it, never from the game's inner state.
+// The objectives' markers (diamonds and edge chevrons with their labels) are read the same way.
+// A mission whose strategy needs more of the screen (a counter, say) adds it here, read from
+// the HUD element that shows it, never from the game's inner state.
 #include "combat/EnemyMarkers.h"
+#include "missions/ObjectiveMarkers.h"
 #include "platform/core/Math.h"
 
 #include <optional>
@@ -28,6 +30,7 @@ struct Sight {
     std::optional<float> gunTemperature;  // as the read-out says, °C
     bool overheated = false;              // the overheat warning shows
     std::vector<EnemyMarkers::Marker> enemies;
+    std::vector<ObjectiveMarkers::Marker> objectives;  // the mission's objective markers, as drawn
 
     const EnemyMarkers::Marker* enemy(unsigned long long id) const;
 };

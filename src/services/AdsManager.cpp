@@ -64,4 +64,6 @@ void AdsManager::reflect(TypeBuilder<AdsManager>& t) {
         .op("ShowInterstitialAd", &AdsManager::ShowInterstitialAd);
 }
 
+KZ_REGISTER_COMPONENT(AdsManager);
+
 }  // namespace kz

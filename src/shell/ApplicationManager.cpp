@@ -92,4 +92,6 @@ void ApplicationManager::reflect(TypeBuilder<ApplicationManager>& t) {
         .op("DestroyRotaterShips", &ApplicationManager::DestroyRotaterShips);
 }
 
+KZ_REGISTER_COMPONENT(ApplicationManager);
+
 }  // namespace kz

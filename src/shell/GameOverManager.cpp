@@ -20,4 +20,6 @@ void GameOverManager::reflect(TypeBuilder<GameOverManager>& t) {
     t.field("playerHealth", &GameOverManager::playerHealth).state("anim", &GameOverManager::anim);
 }
 
+KZ_REGISTER_COMPONENT(GameOverManager);
+
 }  // namespace kz

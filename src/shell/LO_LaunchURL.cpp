@@ -9,4 +9,6 @@ void LO_LaunchURL::urlLinkOrWeb(std::string url) { Application::openURL(url); }
 
 void LO_LaunchURL::reflect(TypeBuilder<LO_LaunchURL>& t) { t.op("urlLinkOrWeb", &LO_LaunchURL::urlLinkOrWeb); }
 
+KZ_REGISTER_COMPONENT(LO_LaunchURL);
+
 }  // namespace kz

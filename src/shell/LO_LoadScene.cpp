@@ -8,4 +8,6 @@ void LO_LoadScene::ChangeToScene(std::string sceneName) { LO_LoadingScreen::Load
 
 void LO_LoadScene::reflect(TypeBuilder<LO_LoadScene>& t) { t.op("ChangeToScene", &LO_LoadScene::ChangeToScene); }
 
+KZ_REGISTER_COMPONENT(LO_LoadScene);
+
 }  // namespace kz

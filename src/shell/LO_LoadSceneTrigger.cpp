@@ -28,4 +28,6 @@ void LO_LoadSceneTrigger::reflect(TypeBuilder<LO_LoadSceneTrigger>& t) {
         .field("templateName", &LO_LoadSceneTrigger::templateName);
 }
 
+KZ_REGISTER_COMPONENT(LO_LoadSceneTrigger);
+
 }  // namespace kz

@@ -226,4 +226,6 @@ void LO_LoadingScreen::reflect(TypeBuilder<LO_LoadingScreen>& t) {
         .op("ShowInterstitialAd", &LO_LoadingScreen::ShowInterstitialAd);
 }
 
+KZ_REGISTER_COMPONENT(LO_LoadingScreen);
+
 }  // namespace kz

@@ -16,4 +16,6 @@ void LO_PressAnyKey::reflect(TypeBuilder<LO_PressAnyKey>& t) {
     t.field("scriptObject", &LO_PressAnyKey::scriptObject).field("animatorComponent", &LO_PressAnyKey::animatorComponent);
 }
 
+KZ_REGISTER_COMPONENT(LO_PressAnyKey);
+
 }  // namespace kz

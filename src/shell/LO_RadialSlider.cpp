@@ -17,4 +17,6 @@ void LO_RadialSlider::reflect(TypeBuilder<LO_RadialSlider>& t) {
         .state("currentValue", &LO_RadialSlider::currentValue_);
 }
 
+KZ_REGISTER_COMPONENT(LO_RadialSlider);
+
 }  // namespace kz

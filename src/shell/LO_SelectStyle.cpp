@@ -8,4 +8,6 @@ void LO_SelectStyle::SetStyle(std::string templateName) { LO_LoadingScreen::temp
 
 void LO_SelectStyle::reflect(TypeBuilder<LO_SelectStyle>& t) { t.op("SetStyle", &LO_SelectStyle::SetStyle); }
 
+KZ_REGISTER_COMPONENT(LO_SelectStyle);
+
 }  // namespace kz

@@ -49,4 +49,6 @@ void MenuManager::reflect(TypeBuilder<MenuManager>& t) {
         .op("ToggleSettingsMenu", &MenuManager::ToggleSettingsMenu);
 }
 
+KZ_REGISTER_COMPONENT(MenuManager);
+
 }  // namespace kz

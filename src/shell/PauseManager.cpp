@@ -67,4 +67,6 @@ void PauseManager::reflect(TypeBuilder<PauseManager>& t) {
         .op("ResumeGame", &PauseManager::ResumeGame);
 }
 
+KZ_REGISTER_COMPONENT(PauseManager);
+
 }  // namespace kz

@@ -35,4 +35,6 @@ void PlaceholderStep::reflect(TypeBuilder<PlaceholderStep>& t) {
         .op("Step", &PlaceholderStep::Step);
 }
 
+KZ_REGISTER_COMPONENT(PlaceholderStep);
+
 }  // namespace kz

@@ -32,4 +32,6 @@ void SceneEvents::reflect(TypeBuilder<SceneEvents>& t) {
         .op("UITogglePause", &SceneEvents::UITogglePause);
 }
 
+KZ_REGISTER_COMPONENT(SceneEvents);
+
 }  // namespace kz

@@ -53,4 +53,6 @@ void SceneLoader::reflect(TypeBuilder<SceneLoader>& t) {
         .op("ResumeMission", &SceneLoader::ResumeMission);
 }
 
+KZ_REGISTER_COMPONENT(SceneLoader);
+
 }  // namespace kz

@@ -34,4 +34,6 @@ void ScoreManager::reflect(TypeBuilder<ScoreManager>& t) {
     t.classWide("score", &ScoreManager::score).state("text", &ScoreManager::text);
 }
 
+KZ_REGISTER_COMPONENT(ScoreManager);
+
 }  // namespace kz

@@ -17,4 +17,6 @@ void SplashScreen::reflect(TypeBuilder<SplashScreen>& t) {
     t.state("i", &SplashScreen::i).op("startGame", &SplashScreen::startGame);
 }
 
+KZ_REGISTER_COMPONENT(SplashScreen);
+
 }  // namespace kz

@@ -49,4 +49,6 @@ void Blink::reflect(TypeBuilder<Blink>& t) {
         .op("Countdown", &Blink::Countdown);
 }
 
+KZ_REGISTER_COMPONENT(Blink);
+
 }  // namespace kz

@@ -69,4 +69,6 @@ void Shatter::reflect(TypeBuilder<Shatter>& t) {
         .op("Break", &Shatter::Break);
 }
 
+KZ_REGISTER_COMPONENT(Shatter);
+
 }  // namespace kz

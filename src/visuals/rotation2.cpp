@@ -24,4 +24,6 @@ void rotation2::reflect(TypeBuilder<rotation2>& t) {
         .op("rotate", &rotation2::rotate);
 }
 
+KZ_REGISTER_COMPONENT(rotation2);
+
 }  // namespace kz

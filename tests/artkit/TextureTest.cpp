@@ -42,6 +42,7 @@ const TextureCase kTextures[] = {
     {"fx_flame", 128, 256, 4, Kind::Additive}, {"fx_glow", 64, 64, 4, Kind::Additive},
     {"fx_spark", 64, 64, 4, Kind::Additive},   {"fx_shockring", 256, 256, 4, Kind::Additive},   {"fx_smoke", 128, 128, 4, Kind::Smoke},
     {"fx_cloud", 256, 256, 4, Kind::Smoke},    {"ground_grass", 512, 512, 3, Kind::Tile},
+    {"earth_detail", 512, 512, 3, Kind::Tile},
     {"ground_concrete", 512, 512, 3, Kind::Tile}, {"road_asphalt", 256, 256, 3, Kind::Tile},
     {"wall_windows", 512, 512, 3, Kind::Tile}, {"wall_panels", 512, 512, 3, Kind::Tile},
     {"ui_speech_bubble", 512, 256, 4, Kind::Hud}, {"decal_helipad", 512, 512, 4, Kind::Hud},
@@ -144,6 +145,9 @@ TEST_P(CommittedTexture, LoadsWithItsSizeAndLook) {
             expectSeamless(p, c.name);
             expectSeamlessVertically(p, c.name);
             EXPECT_GT(maxLuma - minLuma, 0.05f) << c.name << ": a flat picture";
+            // A detail layer multiplies by twice its value: grey about the middle keeps the
+            // map's own brightness.
+            if (std::string(c.name).ends_with("_detail")) EXPECT_NEAR(median, 0.5f, 0.05f) << c.name;
             break;
         case Kind::Map:
             expectSeamless(p, c.name);

@@ -22,6 +22,8 @@ protected:
         packs.add("ondemand", "on-demand", true, {{"sounds/music_menu_loop.wav", std::string(5242880 - 60, 'm')}});
         ASSERT_EQ(packs.bytes("ondemand").size(), 5242880u);
         service = packs.open();
+        // In place of the game's own service (on the content's packs), one on the test's packs.
+        if (EngineSystem* own = game.engine.system(SystemKind::AssetDelivery)) game.engine.removeSystem(own);
         game.engine.addSystem(service.get());
     }
     void TearDown() override {

@@ -2,25 +2,15 @@
 // A small world for the enemy and gun tests: an engine with physics, the layer names of the
 // game, and builders for the pieces the components look for (the Earth, the player ship, an
 // enemy, a camera with a HUD crosshair).
-#include "combat/CombatTypes.h"
 #include "combat/EnemyAttack.h"
 #include "combat/EnemyMovement.h"
-#include "combat/EnemyTypes.h"
-#include "combat/GunTypes.h"
 #include "combat/HealthAstroid.h"
 #include "combat/PlayerHealth.h"
-#include "flight/FlightTypes.h"
-#include "missions/Mission1Types.h"
-#include "missions/MissionTypes.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/AudioTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
-#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/render/RenderTypes.h"
-#include "platform/ui/UiTypes.h"
-#include "shell/ShellTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -33,17 +23,6 @@ namespace kz::test {
 class CombatWorld {
 public:
     CombatWorld() {
-        registerPhysicsTypes();
-        registerRenderTypes();
-        registerAudioTypes();
-        registerUiTypes();
-        registerShellTypes();
-        registerFlightTypes();
-        registerCombatTypes();
-        registerEnemyTypes();
-        registerGunTypes();
-        registerMissionTypes();
-        registerMission1Types();
         std::string err;
         EXPECT_TRUE(Layers::set({"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "", "Shootable",
                                  "Player", "PlayerCollider", "Enemy", "Pickup", "Effects"},

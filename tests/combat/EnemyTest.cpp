@@ -19,7 +19,6 @@ namespace {
 
 class EnemyTest : public ::testing::Test {
 protected:
-    EnemyTest() { Mission1Manager::carpanGT_adet = 0; }
     CombatWorld w;
 };
 
@@ -267,7 +266,6 @@ TEST_F(EnemyTest, TouchingTheShipCostsTenEveryHalfSecond) {
 class SpawnerTest : public EnemyTest {
 protected:
     SpawnerTest() {
-        EnemyManager::spawn = false;
         Random::shared().setSeed(7);
         w.earth(30, 100);
         ship = &w.ship({0, 300, 0});
@@ -288,7 +286,6 @@ protected:
             manager->spawnPoints.push_back(Ref(&p));
         }
     }
-    ~SpawnerTest() override { EnemyManager::spawn = false; }
 
     int spawned() {
         int n = 0;

@@ -34,7 +34,6 @@ AudioClipRef secondsOfSilence(float s) {
 class GunRig : public ::testing::Test {
 protected:
     GunRig() {
-        PlayerShooting::preshold = false;
         GameObject& cam = world().create("Main Camera");
         cam.setTag("MainCamera");
         cam.addComponent<Camera>();
@@ -92,7 +91,6 @@ protected:
         gun->canvas = Ref(canvas);
         g.setActive(true);
     }
-    ~GunRig() override { PlayerShooting::preshold = false; }
 
     World& world() { return w.world(); }
     GameObject& uiChild(GameObject& parent, const std::string& name) {

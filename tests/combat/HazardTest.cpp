@@ -3,7 +3,6 @@
 // ship's health through its Actor.
 #include "CombatWorld.h"
 #include "combat/ActorDamageToHealth.h"
-#include "combat/HazardTypes.h"
 #include "combat/MarsAstroids.h"
 #include "combat/RotateAstreoid.h"
 #include "combat/SlowMotion.h"
@@ -12,7 +11,6 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/packages/Actor.h"
-#include "platform/packages/PackagesTypes.h"
 #include "platform/packages/Turret.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -26,8 +24,6 @@ namespace {
 class Hazards : public ::testing::Test, public test::CombatWorld {
 protected:
     Hazards() {
-        registerPackageTypes();
-        registerHazardTypes();
         Input::reset();
     }
     ~Hazards() override {

@@ -4,10 +4,8 @@
 // canvas, the HUD groups "GemiCanvas" and "Gizlenecekler", a camera "EarthCamera" with a chase
 // camera, and builders for the player ship (with its PlayerHealth) and the pause manager. Parts
 // can be left out to see how the components cope without them.
-#include "combat/CombatTypes.h"
 #include "combat/PlayerHealth.h"
 #include "localization/LocalizationManager.h"
-#include "missions/MissionTypes.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Reflection.h"
 #include "platform/render/ParticleSystem.h"
@@ -15,27 +13,14 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "shell/PauseManager.h"
-#include "shell/ShellMissionTypes.h"
 #include "support/GameFixture.h"
 
 #include <string>
 
 namespace kz::test {
 
-inline void registerMissionKitTypes() {
-    registerCombatTypes();
-    registerMissionTypes();
-    registerShellMissionTypes();
-}
-
-// Stands in for the chase camera in builds without the flight subsystem: GameOver1 only needs
-// a component registered as "CameraFlightFollow" to switch off.
-class ChaseCameraStandIn : public Component {};
-
-inline const TypeInfo& chaseCameraType() {
-    if (const TypeInfo* t = registry().find("CameraFlightFollow")) return *t;
-    return registry().add<ChaseCameraStandIn>("CameraFlightFollow");
-}
+// The chase camera's type, which GameOver1 switches off.
+inline const TypeInfo& chaseCameraType() { return *registry().find("CameraFlightFollow"); }
 
 // A working field of a component as the state dump shows it.
 inline Json dumped(const Component& c, const char* field) {
@@ -53,7 +38,6 @@ struct KitParts {
 class MissionKit {
 public:
     explicit MissionKit(KitParts parts = {}) {
-        registerMissionKitTypes();
         World& w = world();
         GameObject& texts = w.create("LocalizationManager");
         texts.setActive(false);

@@ -7,7 +7,6 @@
 // One physics step runs per frame (the step is set to the frame time), so a test can count
 // steps by frames.
 #include "flight/CustomP.h"
-#include "flight/FlightTypes.h"
 #include "flight/PlayerFlightControl.h"
 #include "flight/Thr.h"
 #include "localization/LocalizationManager.h"
@@ -15,9 +14,8 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/data/ContentDir.h"
-#include "platform/packages/PackagesTypes.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
@@ -39,24 +37,10 @@ namespace kz::test {
 
 constexpr float kFrame = 1.f / 60.f;
 
-// Class-wide values of the flight types back to their program-start state.
-inline void resetFlightClassValues() {
-    PlayerFlightControl::speed = 0;
-    PlayerFlightControl::sürükleniyor = false;
-    Thr::UpPressHold = false;
-    Thr::DownPressHold = false;
-    CustomP::pointerPosition = {0, 0};
-    CustomP::instance.reset();
-}
-
 class FlightWorld : public ::testing::Test {
 protected:
-    FlightWorld() : physics(game.engine) {
+    FlightWorld() {
         setContentDir(KOZMIK_CONTENT_DIR);
-        registerFlightTypes();
-        registerPackageTypes();
-        game.engine.addSystem(&physics);
-        game.engine.addSystem(&ui);
         game.input.addSource([this] {
             auto due = std::move(pending);
             pending.clear();
@@ -64,16 +48,12 @@ protected:
         });
         game.engine.time().fixedDeltaTime = kFrame;
         Screen::setSize(1280, 720);
-        resetFlightClassValues();
     }
     ~FlightWorld() override {
         game.engine.world().destroyAll();
-        game.engine.removeSystem(&ui);
-        game.engine.removeSystem(&physics);
         Input::reset();
         Input::resetBindings();
         Screen::setSize(1280, 720);
-        resetFlightClassValues();
     }
 
     World& world() { return game.engine.world(); }
@@ -96,8 +76,6 @@ protected:
     }
 
     test::Game game;
-    PhysicsSystem physics;
-    UiSystem ui;
     std::vector<std::function<void()>> pending;
 };
 

@@ -101,8 +101,6 @@ TEST(FlightScene, HoldingThrustAndThrottleFliesTheShipForward) {
 
 TEST(FlightScene, TheSceneHudIsTheTemplateAndEachShipWritesItsOwnReadOut) {
     test::Game game;
-    registerFlightTypes();
-    registerPackageTypes();
     ASSERT_TRUE(game.load("FlightTest"));
     std::string error;
     GameObject* hudTemplate = game.library.templateNamed("GemiCanvas", game.engine.world(), error);
@@ -204,16 +202,16 @@ TEST(FlightScene, TheWindowShowsTheShipFromBehindWithFlamesAndHud) {
                 top = std::min(top, y), bottom = std::max(bottom, y), ++green;
             }
         }
-    ASSERT_GT(green, 40) << "the horizon is drawn";
-    EXPECT_GT(bottom - top, 12) << "turned with the ship's roll";
+    // The bar is short (it stays inside its round gauge) and 3 pixels thick here: a level bar
+    // covers 3 or 4 rows, one turned by ten degrees or more about twice that.
+    ASSERT_GT(green, 30) << "the horizon is drawn";
+    EXPECT_GT(bottom - top, 6) << "turned with the ship's roll (rows " << top << " to " << bottom << ")";
 }
 
 // The artificial horizon is a bar inside a round gauge: at every bank it turns about its own
 // centre, the gauge's, and stays inside the gauge's face.
 TEST(FlightScene, TheHorizonTurnsAboutItsCentreInsideItsGauge) {
     test::Game game;
-    registerFlightTypes();
-    registerPackageTypes();
     ASSERT_TRUE(game.load("FlightTest"));
     game.frames(2);
     GameObject* gauge = game.find("GemiCanvas/HorizonGauge");

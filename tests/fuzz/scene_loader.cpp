@@ -2,7 +2,6 @@
 // game's content folder (so "@Template" references and asset paths resolve). The input is read
 // as a scene file and as a template file. Either it fails whole, with a message and no object
 // left, or it builds.
-#include "GameTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/data/ContentDir.h"
@@ -21,7 +20,6 @@ struct Setup {
 
     Setup() {
         kz::log::setStderrLevel(kz::LogLevel::Error);
-        kz::registerGameTypes();
         kz::setContentDir(KOZMIK_CONTENT_DIR);
         std::string error;
         if (!library.loadLayerNames(error)) std::abort();

@@ -1,10 +1,8 @@
 #include "TestSupport.h"
 
-#include "localization/LocalizationTypes.h"
 
 #include "platform/app/SystemLanguage.h"
 #include "platform/data/ContentDir.h"
-#include "platform/ui/UiTypes.h"
 
 #include <unistd.h>
 
@@ -50,8 +48,6 @@ const char* const kLocaleVars[] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
 }
 
 void LocalizationTest::SetUp() {
-    registerUiTypes();
-    registerLocalizationTypes();
     LocalizationManager::instance.reset();
     app::clearSystemLanguageOverride();
     for (const char* v : kLocaleVars) {

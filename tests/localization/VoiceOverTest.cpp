@@ -6,7 +6,6 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/AudioTypes.h"
 #include "platform/ui/Text.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +25,6 @@ protected:
     AudioSource* source = nullptr;
 
     void start(const std::string& language) {
-        registerAudioTypes();
         setLanguage(language);
         addManager(engine, {TextResource::fromText("en.xml", table("0", "English", {{"who", "Control"}})),
                             TextResource::fromText("tr.xml", table("1", "Türkçe", {{"who", "Kontrol"}}))});

@@ -5,7 +5,7 @@
 #include "combat/PlayerHealth.h"
 #include "missions/CountDown.h"
 #include "platform/core/Random.h"
-#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "support/GameFixture.h"
@@ -23,12 +23,10 @@ public:
     Mission1Scene() {
         EnemyManager::spawn = false;
         Random::shared().setSeed(1);
-        game.engine.addSystem(&physics);
         EXPECT_TRUE(game.load("Mission1"));
     }
     ~Mission1Scene() override {
         game.engine.world().destroyAll();
-        game.engine.removeSystem(&physics);
         EnemyManager::spawn = false;
     }
 
@@ -79,7 +77,6 @@ public:
     void briefingOver() { untilTime(10.05); }
 
     Game game;
-    PhysicsSystem physics{game.engine};
 };
 
 }  // namespace kz::test

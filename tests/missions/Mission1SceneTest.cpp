@@ -15,7 +15,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
-#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Button.h"

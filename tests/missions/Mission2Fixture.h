@@ -9,7 +9,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
-#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "support/GameFixture.h"
@@ -31,7 +31,6 @@ public:
 
     Mission2Scene() {
         Random::shared().setSeed(1);
-        game.engine.addSystem(&physics);
         AudioSource::onSoundStarted = [this](const AudioSource& s, const AudioClip& clip, float) {
             heard.push_back({s.gameObject().path(), clip.assetPath(), game.engine.time().time});
         };
@@ -39,7 +38,6 @@ public:
     ~Mission2Scene() override {
         AudioSource::onSoundStarted = nullptr;
         game.engine.world().destroyAll();
-        game.engine.removeSystem(&physics);
     }
     void load() { ASSERT_TRUE(game.load("Mission2")); }
     void SetUp() override { load(); }
@@ -119,7 +117,6 @@ public:
     }
 
     Game game;
-    PhysicsSystem physics{game.engine};
     std::vector<Heard> heard;
 };
 

@@ -4,7 +4,6 @@
 #include "missions/Mission1Manager.h"
 #include "missions/Mission3succssesful.h"
 #include "missions/MissionSuccesfull.h"
-#include "missions/MissionTypes.h"
 #include "platform/ui/Image.h"
 #include "support/CaseName.h"
 #include "support/GameFixture.h"
@@ -59,7 +58,7 @@ struct FillCase {
 
 class SetStars : public ::testing::TestWithParam<FillCase> {
 protected:
-    SetStars() { registerMissionTypes(); }
+    SetStars() = default;
     Game game;
 };
 
@@ -104,7 +103,7 @@ struct HitCase {
 
 class Mission1Rating : public ::testing::TestWithParam<HitCase> {
 protected:
-    Mission1Rating() { registerMissionTypes(); }
+    Mission1Rating() = default;
     ~Mission1Rating() override { Mission1Manager::carpanGT_adet = 0; }
     Game game;
 };
@@ -127,7 +126,6 @@ INSTANTIATE_TEST_SUITE_P(All, Mission1Rating,
                          [](const auto& info) { return "Hits" + std::to_string(info.param.hits); });
 
 TEST(Mission1RatingAlone, ACountPastEightEmptiesNothingMore) {
-    registerMissionTypes();
     Game game;
     auto& stars = starsInCode<MissionSuccesfull>(game.engine.world(), "FFFFF");
     Mission1Manager::carpanGT_adet = 9;

@@ -2,7 +2,6 @@
 // a Turkish letter never in halves — on the plain and the rich label, in game time; a second
 // typing interleaves with the first; malformed bytes never reach the label as broken text.
 #include "localization/LocalizationManager.h"
-#include "missions/MissionTypes.h"
 #include "missions/TextTyper.h"
 #include "platform/app/SystemLanguage.h"
 #include "platform/core/Time.h"
@@ -34,7 +33,6 @@ class Typing : public ::testing::Test {
 protected:
     explicit Typing(const char* language = "tr") {
         app::setSystemLanguageOverride(language);
-        registerMissionTypes();
         GameObject& texts = game.engine.world().create("LocalizationManager");
         texts.setActive(false);
         texts.addComponent<LocalizationManager>()->languageFiles = LocalizationManager::contentTables();

@@ -1,47 +1,17 @@
 #include "Mission1Runs.h"
+#include "PilotRuns.h"
 
 #include "platform/core/Json.h"
 
 #include <fmt/format.h>
 
 #include <fstream>
-#include <map>
-#include <random>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace kz::test {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Job {
-    size_t index = 0;
-    fs::path dir;
-    pid_t pid = -1;
-};
-
-pid_t start(const Mission1Plan& plan, const Mission1Run& run, const fs::path& dir) {
-    std::vector<std::string> args = {plan.program.string(), "--headless", "--scene", "Mission1",
-                                     "--seconds", fmt::format("{}", plan.seconds), "--pilot", run.pilot,
-                                     "--seed", std::to_string(run.seed),
-                                     "--data-dir", (dir / "data").string(),
-                                     "--trace", (dir / "trace.jsonl").string(),
-                                     "--dump", (dir / "dump.json").string()};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        FILE* out = std::freopen((dir / "stderr.txt").c_str(), "w", stderr);
-        FILE* log = std::freopen("/dev/null", "w", stdout);
-        (void)out, (void)log;
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
 
 // Reads what the run left behind.
 void readBack(const fs::path& dir, Mission1Run& run) {
@@ -106,43 +76,11 @@ std::vector<Mission1Run> playMission1(const Mission1Plan& plan) {
     std::vector<Mission1Run> runs;
     for (const auto& p : plan.pilots)
         for (auto s : plan.seeds) runs.push_back({.pilot = p, .seed = s});
-
-    std::random_device rd;
-    const fs::path root = fs::temp_directory_path() / fmt::format("kozmik-pilot-{}{}", rd(), rd());
-    std::vector<Job> running;
-    size_t next = 0;
-    auto finish = [&](pid_t pid, int status) {
-        for (auto it = running.begin(); it != running.end(); ++it) {
-            if (it->pid != pid) continue;
-            Mission1Run& run = runs[it->index];
-            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-                std::ifstream err(it->dir / "stderr.txt");
-                std::string text((std::istreambuf_iterator<char>(err)), {});
-                run.error = fmt::format("the program ended with status {}: {}", status, text);
-            } else {
-                readBack(it->dir, run);
-            }
-            std::error_code ec;
-            fs::remove_all(it->dir, ec);
-            running.erase(it);
-            return;
-        }
-    };
-    while (next < runs.size() || !running.empty()) {
-        while (next < runs.size() && static_cast<int>(running.size()) < std::max(1, plan.jobs)) {
-            Job job{next, root / std::to_string(next)};
-            fs::create_directories(job.dir);
-            job.pid = start(plan, runs[next], job.dir);
-            running.push_back(job);
-            ++next;
-        }
-        int status = 0;
-        const pid_t pid = wait(&status);
-        if (pid < 0) break;
-        finish(pid, status);
-    }
-    std::error_code ec;
-    fs::remove_all(root, ec);
+    PilotPlan pilots{.program = plan.program, .scene = "Mission1", .pilots = plan.pilots, .seeds = plan.seeds,
+                     .jobs = plan.jobs, .seconds = [&](const std::string&) { return plan.seconds; }};
+    playPilots(
+        pilots, [&](size_t i, const PilotRunFiles& files) { readBack(files.dir, runs[i]); },
+        [&](size_t i, const std::string& error) { runs[i].error = error; });
     return runs;
 }
 
@@ -157,22 +95,9 @@ std::string mission1Table(const std::vector<Mission1Run>& runs) {
         out += fmt::format("{:>5}  {:<8} {:<10} {:>6.1f}s {:>6} {:>6} {:>6}\n", r.seed, r.pilot, r.outcome, r.time,
                            r.kills, r.leaks, r.stars);
     }
-    // A line per pilot: victories and the stars they earned.
-    std::map<std::string, std::pair<int, int>> wins;  // pilot -> victories, runs
-    std::vector<std::string> order;
-    for (const Mission1Run& r : runs) {
-        if (!wins.count(r.pilot)) order.push_back(r.pilot);
-        auto& w = wins[r.pilot];
-        w.first += r.outcome == "victory";
-        ++w.second;
-    }
-    for (const auto& p : order) {
-        std::string stars;
-        for (const Mission1Run& r : runs)
-            if (r.pilot == p && r.outcome == "victory") stars += (stars.empty() ? "" : " ") + std::to_string(r.stars);
-        out += fmt::format("{}: {} of {} won{}\n", p, wins[p].first, wins[p].second,
-                           stars.empty() ? "" : " (stars " + stars + ")");
-    }
+    std::vector<PilotTally> tally;
+    for (const Mission1Run& r : runs) tally.push_back({r.pilot, r.outcome == "victory", r.stars});
+    out += victoriesByPilot(tally);
     return out;
 }
 

@@ -12,7 +12,6 @@ namespace {
 class MainMenuBack : public ::testing::Test {
 protected:
     void SetUp() override {
-        ApplicationManager::pencere = false;
         ASSERT_TRUE(game.load("MainMenu"));
         game.frames(2);
         dialog = game.find("Canvas/QuitDialog");
@@ -22,7 +21,6 @@ protected:
         app = game.find("ApplicationManager")->getComponent<ApplicationManager>();
         ASSERT_TRUE(dialog && room && turntable && settings && app);
     }
-    void TearDown() override { ApplicationManager::pencere = false; }
 
     Game game;
     GameObject* dialog = nullptr;

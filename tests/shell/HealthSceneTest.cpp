@@ -15,7 +15,6 @@ namespace {
 class HealthScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        kz::test::registerMissionKitTypes();
         log::Capture logged;
         ASSERT_TRUE(game.load("HealthTest"));
         game.frames(1);

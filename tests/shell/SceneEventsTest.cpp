@@ -13,7 +13,6 @@ namespace {
 class Shakes : public ::testing::Test {
 protected:
     Shakes() {
-        kz::test::registerMissionKitTypes();
         GameObject& cam = game.engine.world().create("Main Camera");
         cam.setTag("MainCamera");
         cam.addComponent<Camera>();

@@ -29,7 +29,6 @@ class ScoreShown : public ::testing::TestWithParam<ShownCase> {};
 }  // namespace
 
 TEST(Score, ALabelStartsTheCountAndShowsTheTotalFromTheNextFrame) {
-    kz::test::registerMissionKitTypes();
     Game game;
     ScoreManager::score = 77;  // left over from an earlier scene
     Text& label = scoreLabel(game.engine.world());
@@ -44,7 +43,6 @@ TEST(Score, ALabelStartsTheCountAndShowsTheTotalFromTheNextFrame) {
 }
 
 TEST_P(ScoreShown, InDecimal) {
-    kz::test::registerMissionKitTypes();
     Game game;
     Text& label = scoreLabel(game.engine.world());
     ScoreManager::score = GetParam().score;
@@ -59,7 +57,6 @@ INSTANTIATE_TEST_SUITE_P(All, ScoreShown,
                                            ShownCase{INT_MIN, "Score: -2147483648"}));
 
 TEST(Score, EachSceneWithALabelCountsAnew) {
-    kz::test::registerMissionKitTypes();
     Game game;
     ASSERT_TRUE(game.load("HealthTest"));
     ScoreManager::score += 30;
@@ -74,7 +71,6 @@ TEST(Score, EachSceneWithALabelCountsAnew) {
 }
 
 TEST(Score, ThePrefixIsInTheLanguageInUse) {
-    kz::test::registerMissionKitTypes();
     for (const auto& [lang, shown] : {std::pair{"tr", "Skor: 12"}, std::pair{"en", "Score: 12"}}) {
         app::setSystemLanguageOverride(lang);
         Game game;

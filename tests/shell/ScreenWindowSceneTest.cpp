@@ -22,6 +22,7 @@ struct OverlayProbe : Component {
     int draws = 0;
     void onOverlayDraw() override { ++draws; }
 };
+KZ_REGISTER_COMPONENT(OverlayProbe);
 
 constexpr const char* kSpeed = "Ship1(Clone)/ShipHud/HizAlani/HizPanel/HizText";
 const std::vector<std::string> kMissionHud = {kSpeed, "MissionCanvas/Sure", "MissionCanvas/Gizlenecekler/Score",

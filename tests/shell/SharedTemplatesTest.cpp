@@ -20,7 +20,6 @@ class SharedTemplate : public ::testing::TestWithParam<TemplateCase> {};
 
 TEST_P(SharedTemplate, LoadsUnderItsNameAndIsPlacedInTheHealthTestScene) {
     const TemplateCase& c = GetParam();
-    kz::test::registerMissionKitTypes();
     test::Game game;
     std::string error;
     GameObject* t = game.library.templateNamed(c.name, game.engine.world(), error);

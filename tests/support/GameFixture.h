@@ -2,7 +2,6 @@
 // A running game in a test: an engine with the real content folder, every game type
 // registered, a settings store in a fresh temporary folder, and a way to press keys.
 #include "GameSetUp.h"
-#include "GameTypes.h"
 #include "platform/assetpacks/LocalAssetPackService.h"
 #include "platform/core/Engine.h"
 #include "platform/data/SceneFiles.h"
@@ -40,7 +39,6 @@ class Game {
 public:
     explicit Game(const std::filesystem::path& content = KOZMIK_CONTENT_DIR)
         : store(dir.path() / "settings.db"), storeSystem(store), library(content) {
-        registerGameTypes();
         std::string error;
         EXPECT_TRUE(library.loadLayerNames(error)) << error;
         setContent(&library);

@@ -5,7 +5,6 @@
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiSystem.h"
-#include "platform/ui/UiTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +16,6 @@ namespace kz::test {
 class PointerWorld : public ::testing::Test {
 protected:
     PointerWorld() {
-        registerUiTypes();
         Input::reset();
         Screen::setSize(1920, 1080);
         input.addSource([this] {

@@ -1,6 +1,5 @@
 // The stepping rotation: its step, start and stop rules.
 #include "platform/core/Engine.h"
-#include "visuals/VisualsTypes.h"
 #include "visuals/rotation2.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +7,6 @@
 using namespace kz;
 
 TEST(rotation2, StepsByItsAnglesUntilStoppedAndOnlyClickOnRestarts) {
-    registerVisualsTypes();
     Engine engine;
     GameObject& go = engine.world().create("Turntable");
     auto* r = go.addComponent<rotation2>();

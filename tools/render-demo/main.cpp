@@ -17,7 +17,6 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/QualitySettings.h"
-#include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 
@@ -122,6 +121,8 @@ void buildScene(kz::World& w, bool still, bool effects) {
 
 }  // namespace
 
+KZ_REGISTER_COMPONENT(Spin);
+
 int main(int argc, char** argv) {
     double seconds = 2, at = 1;
     std::string shot = "/tmp/render-demo.png";
@@ -154,8 +155,6 @@ int main(int argc, char** argv) {
     }
 
     kz::Engine engine;
-    kz::registerRenderTypes();
-    kz::registry().add<Spin>("Spin");
     kz::QualitySettings::setQualityLevel(quality);
     kz::InputSystem input;
     engine.addSystem(&input);

@@ -107,4 +107,6 @@ void AdPlayer::reflect(TypeBuilder<AdPlayer>& t) {
         .op("Skip", &AdPlayer::Skip);
 }
 
+KZ_REGISTER_COMPONENT(AdPlayer);
+
 }  // namespace kz

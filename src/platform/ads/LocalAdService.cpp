@@ -142,4 +142,6 @@ void LocalAdService::resumeGame() {
     if (Time::timeScale() == 0) Time::setTimeScale(savedTimeScale_);
 }
 
+KZ_REGISTER_COMPONENT(LocalAdClock);
+
 }  // namespace kz

@@ -113,4 +113,6 @@ void Animation::reflect(TypeBuilder<Animation>& t) {
         .op("stop", &Animation::stop);
 }
 
+KZ_REGISTER_COMPONENT(Animation);
+
 }  // namespace kz

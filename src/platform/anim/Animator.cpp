@@ -364,4 +364,6 @@ void Animator::reflect(TypeBuilder<Animator>& t) {
         .op("play", &Animator::opPlay);
 }
 
+KZ_REGISTER_COMPONENT(Animator);
+
 }  // namespace kz

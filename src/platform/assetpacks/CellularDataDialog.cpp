@@ -19,6 +19,6 @@ void CellularDataDialog::reflect(TypeBuilder<CellularDataDialog>& t) {
     t.op("Accept", &CellularDataDialog::Accept).op("Deny", &CellularDataDialog::Deny);
 }
 
-void registerAssetPackTypes() { registry().add<CellularDataDialog>("CellularDataDialog"); }
+KZ_REGISTER_COMPONENT(CellularDataDialog);
 
 }  // namespace kz

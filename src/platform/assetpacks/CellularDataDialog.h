@@ -15,6 +15,4 @@ public:
     static void reflect(TypeBuilder<CellularDataDialog>& t);
 };
 
-void registerAssetPackTypes();
-
 }  // namespace kz

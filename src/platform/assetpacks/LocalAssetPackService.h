@@ -34,6 +34,7 @@ struct AssetPackServiceOptions {
 
 class LocalAssetPackService : public AssetPackService, public EngineSystem {
 public:
+    SystemKind kind() const override { return SystemKind::AssetDelivery; }
     // Reads the settings and the manifest and claims the packs' content paths; null with a message.
     static std::unique_ptr<LocalAssetPackService> open(const AssetPackServiceOptions& options, std::string& error);
     ~LocalAssetPackService() override;

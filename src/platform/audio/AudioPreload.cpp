@@ -24,4 +24,7 @@ void registerAudioPreloads() {
     addPreloadKind(std::move(sounds));
 }
 
+// Known to every program that links the library, as its component types are.
+[[maybe_unused]] static const bool kPreloadsRegistered = (registerAudioPreloads(), true);
+
 }  // namespace kz

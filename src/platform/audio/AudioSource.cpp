@@ -12,14 +12,6 @@
 namespace kz {
 
 namespace {
-std::vector<AudioSource*>& sources() {
-    static std::vector<AudioSource*> s;
-    return s;
-}
-std::vector<AudioListener*>& listeners() {
-    static std::vector<AudioListener*> l;
-    return l;
-}
 float masterVolume = 1;
 bool listenerPaused = false;
 
@@ -28,11 +20,10 @@ AudioOutput* device() { return AudioSystem::current() ? AudioSystem::current()->
 constexpr size_t kMaxVoicesPerSource = 16;
 }  // namespace
 
-AudioSource::AudioSource() { sources().push_back(this); }
+AudioSource::AudioSource() = default;
 AudioSource::~AudioSource() {
     if (AudioOutput* d = device())
         for (const Voice& v : voices_) d->stop(v.handle);
-    std::erase(sources(), this);
 }
 
 void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
@@ -52,7 +43,7 @@ void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
         .op("UnPause", &AudioSource::unPause);
 }
 
-const std::vector<AudioSource*>& AudioSource::instances() { return sources(); }
+ComponentRange<AudioSource> AudioSource::instances() { return allComponents<AudioSource>(); }
 
 float AudioSource::effectivePitch() const { return std::isfinite(pitch) ? std::clamp(pitch, 0.f, 3.f) : 1.f; }
 
@@ -216,13 +207,13 @@ void AudioSource::onEnable() {
 void AudioSource::onDisable() { stop(); }
 void AudioSource::onDestroy() { stop(); }
 
-AudioListener::AudioListener() { listeners().push_back(this); }
-AudioListener::~AudioListener() { std::erase(listeners(), this); }
+AudioListener::AudioListener() = default;
+AudioListener::~AudioListener() = default;
 
 void AudioListener::reflect(TypeBuilder<AudioListener>&) {}
 
 AudioListener* AudioListener::active() {
-    for (AudioListener* l : listeners())
+    for (AudioListener* l : allComponents<AudioListener>())
         if (l->alive() && l->isActiveAndEnabled()) return l;
     return nullptr;
 }
@@ -232,7 +223,7 @@ bool AudioListener::pause() { return listenerPaused; }
 void AudioListener::setPause(bool on) {
     if (on == listenerPaused) return;
     listenerPaused = on;
-    for (AudioSource* s : sources()) {
+    for (AudioSource* s : AudioSource::instances()) {
         if (!s->alive() || s->ignoreListenerPause) continue;
         if (on && !s->isPaused() && !s->liveVoices().empty()) {
             s->pause();
@@ -246,5 +237,8 @@ void AudioListener::setPause(bool on) {
 
 float AudioListener::volume() { return masterVolume; }
 void AudioListener::setVolume(float v) { masterVolume = std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 1.f; }
+
+KZ_REGISTER_COMPONENT(AudioSource);
+KZ_REGISTER_COMPONENT(AudioListener);
 
 }  // namespace kz

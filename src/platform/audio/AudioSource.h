@@ -28,7 +28,7 @@ public:
     bool ignoreListenerPause = false;  // plays on while the listener is paused (the ad's own sound)
 
     static void reflect(TypeBuilder<AudioSource>& t);
-    static const std::vector<AudioSource*>& instances();
+    static ComponentRange<AudioSource> instances();
 
     // Told of every sound started (play and one-shots), with the clip and the volume it starts
     // at (0 when muted): the run's trace records them, so sound can be checked without ears.

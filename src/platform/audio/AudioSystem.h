@@ -21,6 +21,7 @@ class AudioOutput;
 
 class AudioSystem : public EngineSystem {
 public:
+    SystemKind kind() const override { return SystemKind::Audio; }
     static std::unique_ptr<AudioSystem> open(const AudioOptions& options);
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;

@@ -1,5 +1,6 @@
 #include "platform/core/Engine.h"
 
+#include "platform/core/Check.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 
@@ -31,6 +32,9 @@ Engine::Engine() : scheduler_(time_), scenes_(world_) {
     scenes_.onUnloading = [this] {
         for (EngineSystem* s : systems_) s->sceneUnloading();
     };
+    // A new run starts from the class-wide values' defaults (not when an engine is made inside
+    // a running one, whose game goes on).
+    if (!currentEngine) registry().resetClassValues();
     previous_ = currentEngine;
     currentEngine = this;
 }
@@ -50,8 +54,41 @@ Engine& Engine::current() {
 
 bool Engine::exists() { return currentEngine != nullptr; }
 
-void Engine::addSystem(EngineSystem* system) { systems_.push_back(system); }
-void Engine::removeSystem(EngineSystem* system) { std::erase(systems_, system); }
+const char* toString(SystemKind kind) {
+    switch (kind) {
+        case SystemKind::Input: return "input";
+        case SystemKind::AssetDelivery: return "asset delivery";
+        case SystemKind::Physics: return "physics";
+        case SystemKind::Render: return "render";
+        case SystemKind::Audio: return "audio";
+        case SystemKind::InputDriver: return "input driver";
+        case SystemKind::Ui: return "UI";
+        case SystemKind::Store: return "store";
+        case SystemKind::Count: break;
+    }
+    return "unknown";
+}
+
+bool Engine::addSystem(EngineSystem* system) {
+    if (!KZ_CHECK(system, "a null engine system was added")) return false;
+    const auto k = static_cast<size_t>(system->kind());
+    if (!KZ_CHECK(k < slots_.size(), "an engine system of an unknown kind was refused")) return false;
+    if (slots_[k] == system) return true;
+    if (!KZ_CHECK(!slots_[k], std::string("a second ") + toString(system->kind()) +
+                                  " system was refused: the engine runs one of each kind"))
+        return false;
+    slots_[k] = system;
+    systems_.clear();
+    for (EngineSystem* s : slots_)
+        if (s) systems_.push_back(s);
+    return true;
+}
+
+void Engine::removeSystem(EngineSystem* system) {
+    for (EngineSystem*& s : slots_)
+        if (s == system) s = nullptr;
+    std::erase(systems_, system);
+}
 
 void Engine::physicsSteps() {
     const float step = time_.fixedDeltaTime;

@@ -94,8 +94,19 @@ private:
 }  // namespace kz
 
 #include "platform/core/Component.h"
+#include "platform/core/ComponentIndex.h"
 
 namespace kz {
+
+template <typename T>
+void ComponentRange<T>::iterator::skip() {
+    while (!atEnd()) {
+        const Component* c = (*items_)[i_];
+        if (c->alive() && (inactive_ || c->gameObject().activeInHierarchy())) return;
+        ++i_;
+    }
+}
+
 
 template <typename T>
 T* GameObject::getComponent() const {

@@ -5,9 +5,85 @@
 
 namespace kz {
 
+namespace {
+// Filled while the program's static objects are made (KZ_REGISTER_COMPONENT), before main.
+std::vector<Registry::Declared>& declared() {
+    static std::vector<Registry::Declared> d;
+    return d;
+}
+bool adding = false;
+}  // namespace
+
+bool declareComponentType(const char* name, std::type_index type, TypeInfo& (*add)(const std::string&)) {
+    declared().push_back({name, type, add});
+    return true;
+}
+
 Registry& registry() {
     static Registry r;
+    if (!declared().empty() && !adding) {
+        auto d = std::move(declared());
+        declared().clear();
+        r.addDeclared(std::move(d));
+    }
     return r;
+}
+
+void Registry::addDeclared(std::vector<Declared> list) {
+    adding = true;
+    // By name, so the order does not hang on how the program was linked.
+    std::stable_sort(list.begin(), list.end(), [](const Declared& a, const Declared& b) { return a.name < b.name; });
+    for (size_t i = 0; i < list.size(); ++i) {
+        const Declared& d = list[i];
+        if (i > 0 && list[i - 1].name == d.name) {
+            if (list[i - 1].type == d.type) continue;  // a header seen by two files
+            KZ_CHECK(false, "two component types are registered as \"" + d.name + "\": " +
+                                readableTypeName(list[i - 1].type.name()) + " and " + readableTypeName(d.type.name()));
+            continue;
+        }
+        if (const TypeInfo* same = find(d.name); same && same->cppType != d.type) {
+            KZ_CHECK(false, "two component types are registered as \"" + d.name + "\": " +
+                                readableTypeName(same->cppType.name()) + " and " + readableTypeName(d.type.name()));
+            continue;
+        }
+        if (const TypeInfo* same = find(d.type); same && same->name != d.name) {
+            KZ_CHECK(false, readableTypeName(d.type.name()) + " is registered twice, as \"" + same->name + "\" and \"" +
+                                d.name + "\"");
+            continue;
+        }
+        waiting_.push_back(d);
+    }
+    // Adding a type may add its base first (ensure), so take them one by one.
+    while (!waiting_.empty()) {
+        Declared d = waiting_.front();
+        waiting_.erase(waiting_.begin());
+        if (!find(d.type)) d.add(d.name);
+    }
+    adding = false;
+}
+
+void Registry::ensure(std::type_index type) {
+    for (auto it = waiting_.begin(); it != waiting_.end(); ++it)
+        if (it->type == type) {
+            Declared d = *it;
+            waiting_.erase(it);
+            d.add(d.name);
+            return;
+        }
+}
+
+void Registry::resetClassValues() {
+    for (auto& t : types_)
+        for (auto& v : t->classValues)
+            if (v.reset) v.reset();
+}
+
+std::string unregisteredComponent(const std::type_info& type) {
+    std::string name = readableTypeName(type.name());
+    KZ_CHECK(false, "component type " + name + " is not registered: its source file needs KZ_REGISTER_COMPONENT(" +
+                        name.substr(name.rfind(':') == std::string::npos ? 0 : name.rfind(':') + 1) + ")");
+    if (name.rfind("kz::", 0) == 0) name.erase(0, 4);
+    return name;
 }
 
 const TypeInfo* Registry::find(std::string_view name) const {

@@ -1,13 +1,22 @@
 #pragma once
 // The registry of component types: for each type its name, a factory, its fields in
-// declaration order and its named operations. Scene loading, copying, delayed calls by name,
-// named messages, UI and animation bindings and the state dump all go through it.
+// declaration order, its named operations and its class-wide values. Scene loading, copying,
+// delayed calls by name, named messages, UI and animation bindings and the state dump all go
+// through it.
 //
-//   static void reflect(kz::TypeBuilder<SplashScreen>& t) {
+// A component registers itself in its own source file, once:
+//
+//   void SplashScreen::reflect(kz::TypeBuilder<SplashScreen>& t) {
 //       t.state("i", &SplashScreen::i).op("startGame", &SplashScreen::startGame);
 //   }
-//   registry().add<SplashScreen>("SplashScreen");
+//   KZ_REGISTER_COMPONENT(SplashScreen);
+//
+// Every program that links the library then knows the type (the libraries are linked whole),
+// the game and the tests alike. Using a type that was never registered is a failed check
+// naming it.
+#include "platform/core/Check.h"
 #include "platform/core/Component.h"
+#include "platform/core/ComponentIndex.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Json.h"
 #include "platform/core/Math.h"
@@ -60,6 +69,7 @@ struct ClassValueInfo {
     std::string name;
     std::function<Json()> get;
     std::function<bool(const Json&, std::string& error)> set;
+    std::function<void()> reset;  // back to the value it had when the type was registered
 };
 
 enum CallbackBits : unsigned {
@@ -73,6 +83,9 @@ enum CallbackBits : unsigned {
 struct TypeInfo {
     std::string name;
     std::type_index cppType = typeid(void);
+    unsigned id = 0;  // registration order, dense
+    // Whether a component is of this type or derived from it.
+    bool (*matches)(const Component&) = nullptr;
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
@@ -85,6 +98,8 @@ struct TypeInfo {
 
 class Registry {
 public:
+    // Builds the type's entry (see KZ_REGISTER_COMPONENT, which calls this when the registry is
+    // first used); a type added twice keeps its first entry.
     template <typename T>
     TypeInfo& add(std::string name);
     const TypeInfo* find(std::string_view name) const;
@@ -93,14 +108,45 @@ public:
     const TypeInfo* of() const {
         return find(std::type_index(typeid(T)));
     }
-    // In registration order.
+    // In registration order (the declared types by name).
     const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
+
+    // Every class-wide value back to what it was when its type was registered. An engine does
+    // this as it starts, so nothing carries over from one engine (or test) to the next.
+    void resetClassValues();
+
+    // Types declared with KZ_REGISTER_COMPONENT, added in name order on first use.
+    struct Declared {
+        std::string name;
+        std::type_index type;
+        TypeInfo& (*add)(const std::string& name);
+    };
+    void addDeclared(std::vector<Declared> declared);
+    // Adds a declared type now if it is still waiting (a base named by a type being built).
+    void ensure(std::type_index type);
 
 private:
     std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::vector<Declared> waiting_;
 };
 
+// The registry, with every type declared so far added.
 Registry& registry();
+
+// Records a type for the registry (KZ_REGISTER_COMPONENT). Yields true.
+bool declareComponentType(const char* name, std::type_index type, TypeInfo& (*add)(const std::string&));
+template <typename T>
+bool declareComponent(const char* name) {
+    return declareComponentType(name, std::type_index(typeid(T)),
+                                [](const std::string& n) -> TypeInfo& { return registry().add<T>(n); });
+}
+
+#define KZ_CONCAT_(a, b) a##b
+#define KZ_CONCAT(a, b) KZ_CONCAT_(a, b)
+// Registers component type T under the name scene files use for it (its class name).
+#define KZ_REGISTER_COMPONENT(T) KZ_REGISTER_COMPONENT_AS(T, #T)
+#define KZ_REGISTER_COMPONENT_AS(T, name) \
+    [[maybe_unused]] static const bool KZ_CONCAT(kzRegistered_, __COUNTER__) = ::kz::declareComponent<T>(name)
 
 // ---- argument conversion for operations ----
 template <typename A>
@@ -203,7 +249,8 @@ public:
         return *this;
     }
 
-    // A class-wide (static) value, shown in the dump and settable by the runner.
+    // A class-wide (static) value, shown in the dump and settable by the runner. Its value now
+    // is its default: each engine starts with it.
     template <typename F>
     TypeBuilder& classWide(std::string name, F* var) {
         info_.classValues.push_back(
@@ -211,7 +258,8 @@ public:
              [var](const Json& j, std::string& err) {
                  LoadContext ctx;
                  return FieldTraits<F>::fromJson(*var, j, ctx, err);
-             }});
+             },
+             [var, initial = *var] { *var = initial; }});
         return *this;
     }
 
@@ -219,8 +267,9 @@ public:
     template <typename B>
         requires std::is_base_of_v<B, T>
     TypeBuilder& base() {
+        registry().ensure(std::type_index(typeid(B)));
         const TypeInfo* b = registry().of<B>();
-        if (b) {
+        if (KZ_CHECK(b, info_.name + " takes the fields of a base type that is not registered")) {
             info_.fields.insert(info_.fields.end(), b->fields.begin(), b->fields.end());
             info_.ops.insert(info_.ops.end(), b->ops.begin(), b->ops.end());
         }
@@ -265,6 +314,8 @@ TypeInfo& Registry::add(std::string name) {
     auto info = std::make_unique<TypeInfo>();
     info->name = std::move(name);
     info->cppType = std::type_index(typeid(T));
+    info->id = static_cast<unsigned>(types_.size());
+    info->matches = &ComponentIndex::matches<T>;
     info->create = [] { return std::unique_ptr<Component>(new T()); };
     info->callbacks = overriddenCallbacks<T>();
     TypeInfo& ref = *info;
@@ -276,10 +327,14 @@ TypeInfo& Registry::add(std::string name) {
     return ref;
 }
 
+// Names the unregistered type in a failed check; yields the name to register it under so a
+// Release build goes on.
+std::string unregisteredComponent(const std::type_info& type);
+
 template <typename T>
 T* GameObject::addComponent() {
     const TypeInfo* t = registry().of<T>();
-    if (!t) t = &registry().add<T>(typeid(T).name());
+    if (!t) t = &registry().add<T>(unregisteredComponent(typeid(T)));
     return static_cast<T*>(addComponent(*t));
 }
 

@@ -58,7 +58,7 @@ void World::registerTree(GameObject& go, Scene* scene) {
 }
 
 void World::onComponentAdded(Component& c) {
-    byType_[c.type().cppType].push_back(&c);
+    index_.add(c);
     unsigned cb = c.type().callbacks;
     if (cb & kOnFrame) frameList_.push_back(&c);
     if (cb & kOnPhysicsStep) physicsList_.push_back(&c);
@@ -241,20 +241,17 @@ std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
     return out;
 }
 
+ComponentRange<Component> World::objectsOfType(const TypeInfo& type, bool includeInactive) const {
+    return ComponentRange<Component>(index_.list(type.cppType, type.matches).items, includeInactive);
+}
+
 Component* World::findObjectOfType(const TypeInfo& type, bool includeInactive) const {
-    auto it = byType_.find(type.cppType);
-    if (it == byType_.end()) return nullptr;
-    for (Component* c : it->second)
-        if (c->alive() && (includeInactive || c->gameObject().activeInHierarchy())) return c;
-    return nullptr;
+    return objectsOfType(type, includeInactive).first();
 }
 
 std::vector<Component*> World::findObjectsOfType(const TypeInfo& type, bool includeInactive) const {
     std::vector<Component*> out;
-    auto it = byType_.find(type.cppType);
-    if (it == byType_.end()) return out;
-    for (Component* c : it->second)
-        if (c->alive() && (includeInactive || c->gameObject().activeInHierarchy())) out.push_back(c);
+    for (Component* c : objectsOfType(type, includeInactive)) out.push_back(c);
     return out;
 }
 
@@ -308,7 +305,7 @@ void World::unindex(GameObject& go) {
 }
 
 void World::detachComponent(Component& c) {
-    if (auto it = byType_.find(c.type().cppType); it != byType_.end()) std::erase(it->second, &c);
+    index_.remove(c);
     if (scheduler_) {
         scheduler_->cancel(c);
         scheduler_->stopAll(c);
@@ -408,6 +405,7 @@ void World::processDestructions(double gameTime) {
         std::erase_if(overlayList_, dead);
         std::erase_if(pendingStart_, dead);
     }
+    index_.compact();  // before the graveyard goes: compaction reads the dead components
     graveyard_.clear();
 }
 

@@ -3,13 +3,13 @@
 // (objects kept alive across scene loads) and the dormant templates. Keeps the look-up
 // indices (name, tag, component type) up to date on create, rename, re-tag, activate and
 // destroy, and runs the lifecycle callbacks (create, enable, disable, destroy).
+#include "platform/core/ComponentIndex.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 
 #include <map>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 namespace kz {
@@ -49,14 +49,23 @@ public:
     GameObject* find(std::string_view nameOrPath) const;
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    // Components by type, subclasses included (findObjectsOfType<Collider>() finds every kind
+    // of collider), in the order they joined the world.
     template <typename T>
-    T* findObjectOfType(bool includeInactive = false) const;
+    ComponentRange<T> objectsOfType(bool includeInactive = false) const {
+        return ComponentRange<T>(index_.list(typeid(T), &ComponentIndex::matches<T>).items, includeInactive);
+    }
+    template <typename T>
+    T* findObjectOfType(bool includeInactive = false) const {
+        return objectsOfType<T>(includeInactive).first();
+    }
     template <typename T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
     // The same walk without building a list, for code that looks every frame. f(T*) returns
     // true to stop early. f must not create or destroy components of type T.
     template <typename T, typename F>
     void forEachObjectOfType(F&& f, bool includeInactive = false) const;
+    ComponentRange<Component> objectsOfType(const TypeInfo& type, bool includeInactive = false) const;
     Component* findObjectOfType(const TypeInfo& type, bool includeInactive = false) const;
     std::vector<Component*> findObjectsOfType(const TypeInfo& type, bool includeInactive = false) const;
 
@@ -130,7 +139,7 @@ private:
     std::vector<GameObject*> objects_;
     std::map<std::string, std::vector<GameObject*>, std::less<>> byName_;
     std::map<std::string, std::vector<GameObject*>, std::less<>> byTag_;
-    std::map<std::type_index, std::vector<Component*>> byType_;
+    mutable ComponentIndex index_;  // lists are made on their first query
     std::vector<Component*> frameList_, physicsList_, afterFrameList_, overlayList_;
     std::vector<Component*> pendingStart_;
     struct PendingDestroy {
@@ -142,31 +151,16 @@ private:
     bool compactNeeded_ = false;
 };
 
-template <typename T>
-T* World::findObjectOfType(bool includeInactive) const {
-    auto it = byType_.find(std::type_index(typeid(T)));
-    if (it == byType_.end()) return nullptr;
-    for (Component* c : it->second)
-        if (c->alive() && (includeInactive || c->gameObject().activeInHierarchy())) return static_cast<T*>(c);
-    return nullptr;
-}
-
 template <typename T, typename F>
 void World::forEachObjectOfType(F&& f, bool includeInactive) const {
-    auto it = byType_.find(std::type_index(typeid(T)));
-    if (it == byType_.end()) return;
-    for (Component* c : it->second)
-        if (c->alive() && (includeInactive || c->gameObject().activeInHierarchy()))
-            if (f(static_cast<T*>(c))) return;
+    for (T* c : objectsOfType<T>(includeInactive))
+        if (f(c)) return;
 }
 
 template <typename T>
 std::vector<T*> World::findObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
-    forEachObjectOfType<T>([&out](T* c) {
-        out.push_back(c);
-        return false;
-    }, includeInactive);
+    for (T* c : objectsOfType<T>(includeInactive)) out.push_back(c);
     return out;
 }
 

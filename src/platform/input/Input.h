@@ -132,6 +132,7 @@ struct Screen {
 // edges. Sources are the window backend's event pump, the runner's script, test drivers.
 class InputSystem : public EngineSystem {
 public:
+    SystemKind kind() const override { return SystemKind::Input; }
     void addSource(std::function<void()> source) { sources_.push_back(std::move(source)); }
     void pollInput() override;
 

@@ -121,4 +121,6 @@ void Actor::reflect(TypeBuilder<Actor>& t) {
         .op("Destroy", &Actor::Destroy);
 }
 
+KZ_REGISTER_COMPONENT(Actor);
+
 }  // namespace kz

@@ -327,4 +327,7 @@ void PathFollower::reflect(TypeBuilder<PathFollower>& t) {
         .state("reachedEnd", &PathFollower::reachedEnd_);
 }
 
+KZ_REGISTER_COMPONENT(BezierPath);
+KZ_REGISTER_COMPONENT(PathFollower);
+
 }  // namespace kz

@@ -376,4 +376,7 @@ void CameraVibration::reflect(TypeBuilder<CameraVibration>& t) {
         .op("Vibrate", &CameraVibration::Vibrate);
 }
 
+KZ_REGISTER_COMPONENT(CameraShaker);
+KZ_REGISTER_COMPONENT(CameraVibration);
+
 }  // namespace kz

@@ -193,4 +193,6 @@ void FieldTraits<BulletHoleGroup>::copy(BulletHoleGroup& d, const BulletHoleGrou
     FieldTraits<Ref<BulletHolePool>>::copy(d.pool, s.pool, ctx);
 }
 
+KZ_REGISTER_COMPONENT(BulletHolePool);
+
 }  // namespace kz

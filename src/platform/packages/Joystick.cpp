@@ -108,4 +108,6 @@ void Joystick::reflect(TypeBuilder<Joystick>& t) {
         .state("input", &Joystick::output_);
 }
 
+KZ_REGISTER_COMPONENT(Joystick);
+
 }  // namespace kz

@@ -247,4 +247,7 @@ void ShowToast::reflect(TypeBuilder<ShowToast>& t) {
         .op("Show", &ShowToast::Show);
 }
 
+KZ_REGISTER_COMPONENT(ToastMessage);
+KZ_REGISTER_COMPONENT(ShowToast);
+
 }  // namespace kz

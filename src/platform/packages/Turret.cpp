@@ -170,4 +170,6 @@ void Turret::reflect(TypeBuilder<Turret>& t) {
         .op("SetTarget", &Turret::SetTarget);
 }
 
+KZ_REGISTER_COMPONENT(Turret);
+
 }  // namespace kz

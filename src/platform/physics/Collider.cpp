@@ -245,4 +245,9 @@ Json FieldTraits<PhysicMaterial>::toJson(const PhysicMaterial& v) {
     return j;
 }
 
+KZ_REGISTER_COMPONENT(BoxCollider);
+KZ_REGISTER_COMPONENT(SphereCollider);
+KZ_REGISTER_COMPONENT(CapsuleCollider);
+KZ_REGISTER_COMPONENT(MeshCollider);
+
 }  // namespace kz

@@ -1,5 +1,6 @@
 // The public face of the simulation: PhysicsWorld (one per World) and Physics (the running
 // engine's world). The work itself is in PhysicsWorldImpl.h and the files it lists.
+#include "platform/core/Check.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 
 #include "platform/core/Engine.h"
@@ -22,7 +23,10 @@ std::vector<std::pair<const World*, PhysicsWorld*>>& registryOfWorlds() {
 
 PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>(this, world)) {
     auto& reg = registryOfWorlds();
-    std::erase_if(reg, [&](auto& e) { return e.first == &world; });
+    // One simulation per world: a second would take the bodies' callbacks from the first while
+    // the first steps on.
+    if (!KZ_CHECK(of(world) == nullptr, "a second physics world for the same world was refused; the first goes on"))
+        return;
     reg.emplace_back(&world, this);
     // Components that were enabled before the physics existed.
     for (GameObject* go : world.objects()) {

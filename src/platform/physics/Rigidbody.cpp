@@ -195,4 +195,6 @@ void Rigidbody::moveRotation(const Quat& rotation) {
     hasMoveRotation_ = true;
 }
 
+KZ_REGISTER_COMPONENT(Rigidbody);
+
 }  // namespace kz

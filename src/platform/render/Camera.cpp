@@ -2,7 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
-#include "platform/render/Instances.h"
+#include "platform/core/Engine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +10,8 @@
 
 namespace kz {
 
-Camera::Camera() { Instances<Camera>::add(this); }
-Camera::~Camera() { Instances<Camera>::remove(this); }
+Camera::Camera() = default;
+Camera::~Camera() = default;
 
 void Camera::reflect(TypeBuilder<Camera>& t) {
     t.field("depth", &Camera::depth)
@@ -28,10 +28,10 @@ void Camera::reflect(TypeBuilder<Camera>& t) {
         .op("ResetReplacementShader", &Camera::resetReplacementShader);
 }
 
-const std::vector<Camera*>& Camera::instances() { return Instances<Camera>::list(); }
+ComponentRange<Camera> Camera::instances() { return allComponents<Camera>(); }
 
 Camera* Camera::main() {
-    for (Camera* c : Instances<Camera>::list())
+    for (Camera* c : allComponents<Camera>())
         if (c->alive() && c->isActiveAndEnabled() && c->gameObject().compareTag("MainCamera")) return c;
     return nullptr;
 }
@@ -120,5 +120,7 @@ Ray Camera::viewportPointToRay(const Vec3& v) const {
 }
 
 Ray Camera::screenPointToRay(const Vec3& s) const { return viewportPointToRay(screenToViewportPoint(s)); }
+
+KZ_REGISTER_COMPONENT(Camera);
 
 }  // namespace kz

@@ -63,7 +63,7 @@ public:
     static Camera* main();
     // Every camera component that exists (templates' too), in creation order; check
     // isActiveAndEnabled() before using one.
-    static const std::vector<Camera*>& instances();
+    static ComponentRange<Camera> instances();
 
     void setReplacementShader(std::string shader) { replacementShader = std::move(shader); }
     void resetReplacementShader() { replacementShader.clear(); }

@@ -100,6 +100,8 @@ bool GLBackend::buildProgram(Program& p, const char* vs, const char* fs, const c
     p.emission = loc("u_emission");
     p.camPos = loc("u_camPos");
     p.gloss = loc("u_gloss");
+    p.detailTex = loc("u_detailTex");
+    p.detail = loc("u_detail");
     p.lightPos = loc("u_lightPos");
     p.lightColor = loc("u_lightColor");
     p.dissolve = loc("u_dissolve");
@@ -115,6 +117,7 @@ bool GLBackend::buildProgram(Program& p, const char* vs, const char* fs, const c
     p.screen = loc("u_screen");
     glUseProgram(p.id);
     if (p.mainTex >= 0) glUniform1i(p.mainTex, 0);
+    if (p.detailTex >= 0) glUniform1i(p.detailTex, 1);
     return true;
 }
 

@@ -63,7 +63,7 @@ public:
         GLuint id = 0;
         GLint viewProj = -1, color = -1, tint = -1, mainTex = -1, hasTex = -1;
         GLint ambient = -1, emission = -1, camPos = -1, gloss = -1, lightPos = -1, lightColor = -1;
-        GLint dissolve = -1, edgeColor = -1, edgeWidth = -1, noiseScale = -1;
+        GLint dissolve = -1, edgeColor = -1, edgeWidth = -1, noiseScale = -1, detailTex = -1, detail = -1;
         GLint invViewProj = -1, sky = -1, horizon = -1, ground = -1, exposure = -1, rotation = -1, screen = -1;
         int lights = -1;  // lit programs: the number of lights they add up (fixed per program)
     };

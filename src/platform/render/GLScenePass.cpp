@@ -453,6 +453,16 @@ void GLBackend::applyMaterial(const Program& p, const Material* m, DrawKind kind
         glUniform4fv(p.edgeColor, 1, glm::value_ptr(toVec4(mat.getColor("_EdgeColor"))));
         glUniform1f(p.edgeWidth, mat.getFloat("_EdgeWidth"));
         glUniform1f(p.noiseScale, mat.getFloat("_NoiseScale"));
+        if (p.detail >= 0) {
+            const auto d = mat.textures().find("_DetailTex");
+            const GLuint detail = d != mat.textures().end() ? gpuTexture(d->second.get()) : 0;
+            const float scale = detail ? mat.getFloat("_DetailScale") : 0.f;
+            glUniform2f(p.detail, scale, mat.getFloat("_DetailDistance"));
+            if (scale > 0) {
+                glActiveTexture(GL_TEXTURE1);
+                glBindTexture(GL_TEXTURE_2D, detail);
+            }
+        }
     } else {
         glUniform4fv(p.color, 1, glm::value_ptr(toVec4(mat.hasProperty("_Color") ? mat.getColor("_Color") : Color{})));
         glUniform4fv(p.tint, 1,

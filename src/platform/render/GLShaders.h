@@ -46,6 +46,10 @@ uniform vec3 u_camPos;
 uniform float u_gloss;
 uniform vec4 u_lightPos[8];
 uniform vec4 u_lightColor[8];
+// A detail layer for surfaces seen close up (a planet): the detail map repeated u_detail.x
+// times over the main map, multiplying it by twice its value, faded out beyond u_detail.y.
+uniform sampler2D u_detailTex;
+uniform vec2 u_detail;
 #ifdef DISSOLVE
 uniform float u_dissolve;
 uniform vec4 u_edgeColor;
@@ -70,6 +74,10 @@ out vec4 fragColor;
 void main() {
     vec4 albedo = u_color;
     if (u_hasTex > 0.5) albedo *= texture(u_mainTex, v_uv);
+    if (u_detail.x > 0.0) {
+        float near = 1.0 - smoothstep(u_detail.y * 0.4, u_detail.y, distance(u_camPos, v_world));
+        albedo.rgb *= mix(vec3(1.0), texture(u_detailTex, v_uv * u_detail.x).rgb * 2.0, near);
+    }
 #ifdef DISSOLVE
     float n = noise3(v_local * u_noiseScale) * 0.65 + noise3(v_local * u_noiseScale * 2.7 + 3.1) * 0.35;
     if (n < u_dissolve) discard;

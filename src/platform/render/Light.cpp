@@ -1,11 +1,11 @@
 #include "platform/render/Light.h"
 
-#include "platform/render/Instances.h"
+#include "platform/core/Engine.h"
 
 namespace kz {
 
-Light::Light() { Instances<Light>::add(this); }
-Light::~Light() { Instances<Light>::remove(this); }
+Light::Light() = default;
+Light::~Light() = default;
 
 void Light::reflect(TypeBuilder<Light>& t) {
     t.field("type", &Light::lightType)
@@ -15,7 +15,7 @@ void Light::reflect(TypeBuilder<Light>& t) {
         .field("cullingMask", &Light::cullingMask);
 }
 
-const std::vector<Light*>& Light::instances() { return Instances<Light>::list(); }
+ComponentRange<Light> Light::instances() { return allComponents<Light>(); }
 
 namespace {
 struct Defaults {
@@ -28,15 +28,15 @@ Defaults& defaults() {
 }
 }  // namespace
 
-RenderSettings::RenderSettings() { Instances<RenderSettings>::add(this); }
-RenderSettings::~RenderSettings() { Instances<RenderSettings>::remove(this); }
+RenderSettings::RenderSettings() = default;
+RenderSettings::~RenderSettings() = default;
 
 void RenderSettings::reflect(TypeBuilder<RenderSettings>& t) {
     t.field("skybox", &RenderSettings::skyboxMaterial).field("ambientLight", &RenderSettings::ambientLight);
 }
 
 RenderSettings* RenderSettings::active() {
-    for (RenderSettings* r : Instances<RenderSettings>::list())
+    for (RenderSettings* r : allComponents<RenderSettings>())
         if (r->alive() && r->isActiveAndEnabled()) return r;
     return nullptr;
 }
@@ -60,5 +60,8 @@ void RenderSettings::setAmbient(const Color& c) {
     if (RenderSettings* r = active()) r->ambientLight = c;
     else defaults().ambient = c;
 }
+
+KZ_REGISTER_COMPONENT(Light);
+KZ_REGISTER_COMPONENT(RenderSettings);
 
 }  // namespace kz

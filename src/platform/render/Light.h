@@ -36,7 +36,7 @@ public:
     int cullingMask = -1;
 
     static void reflect(TypeBuilder<Light>& t);
-    static const std::vector<Light*>& instances();
+    static ComponentRange<Light> instances();
 };
 
 // The scene's render settings: its sky material (drawn by cameras that clear to Skybox) and

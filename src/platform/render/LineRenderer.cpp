@@ -2,12 +2,12 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/render/Instances.h"
+#include "platform/core/Engine.h"
 
 namespace kz {
 
-LineRenderer::LineRenderer() { Instances<LineRenderer>::add(this); }
-LineRenderer::~LineRenderer() { Instances<LineRenderer>::remove(this); }
+LineRenderer::LineRenderer() = default;
+LineRenderer::~LineRenderer() = default;
 
 void LineRenderer::reflect(TypeBuilder<LineRenderer>& t) {
     reflectRenderer(t);
@@ -20,7 +20,7 @@ void LineRenderer::reflect(TypeBuilder<LineRenderer>& t) {
         .field("endColor", &LineRenderer::endColor);
 }
 
-const std::vector<LineRenderer*>& LineRenderer::instances() { return Instances<LineRenderer>::list(); }
+ComponentRange<LineRenderer> LineRenderer::instances() { return allComponents<LineRenderer>(); }
 
 void LineRenderer::setPositionCount(int count) { positions.resize(count < 0 ? 0 : static_cast<size_t>(count), Vec3(0)); }
 
@@ -36,5 +36,7 @@ void LineRenderer::setPosition(int index, const Vec3& p) {
 Vec3 LineRenderer::getPosition(int index) const {
     return index >= 0 && index < positionCount() ? positions[index] : Vec3(0);
 }
+
+KZ_REGISTER_COMPONENT(LineRenderer);
 
 }  // namespace kz

@@ -21,7 +21,7 @@ public:
     Color endColor{1, 1, 1, 1};
 
     static void reflect(TypeBuilder<LineRenderer>& t);
-    static const std::vector<LineRenderer*>& instances();
+    static ComponentRange<LineRenderer> instances();
 
     int positionCount() const { return static_cast<int>(positions.size()); }
     // New points start at the origin; a negative count is taken as 0.

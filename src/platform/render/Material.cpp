@@ -22,10 +22,12 @@ const std::vector<ShaderDefaults>& shaderTable() {
     static const std::vector<ShaderDefaults> t = [] {
         const Color white{1, 1, 1, 1};
         std::vector<ShaderDefaults> v;
+        // "_DetailTex" repeated "_DetailScale" times over the map (0: none), near the camera:
+        // it fades out towards "_DetailDistance" metres.
         ShaderDefaults lit{"lit", 2000,
                            {{"_Color", white}, {"_BaseColor", white}, {"_EmissionColor", {0, 0, 0, 1}}},
-                           {{"_Glossiness", 0.5f}},
-                           {"_MainTex"}};
+                           {{"_Glossiness", 0.5f}, {"_DetailScale", 0.f}, {"_DetailDistance", 100.f}},
+                           {"_MainTex", "_DetailTex"}};
         v.push_back(lit);
         v.push_back({"unlit", 2000, {{"_Color", white}, {"_TintColor", white}}, {}, {"_MainTex"}});
         v.push_back({"particleAdditive", 3000, {{"_TintColor", white}}, {}, {"_MainTex"}});

@@ -5,7 +5,7 @@
 #include "platform/core/Messages.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
-#include "platform/render/Instances.h"
+#include "platform/core/Engine.h"
 #include "platform/render/QualitySettings.h"
 
 #include <fmt/format.h>
@@ -61,8 +61,8 @@ Json FieldTraits<ParticleBurst>::toJson(const ParticleBurst& v) {
     return j;
 }
 
-ParticleSystem::ParticleSystem() { Instances<ParticleSystem>::add(this); }
-ParticleSystem::~ParticleSystem() { Instances<ParticleSystem>::remove(this); }
+ParticleSystem::ParticleSystem() = default;
+ParticleSystem::~ParticleSystem() = default;
 
 void ParticleSystem::reflect(TypeBuilder<ParticleSystem>& t) {
     t.field("duration", &ParticleSystem::duration)
@@ -95,7 +95,7 @@ void ParticleSystem::reflect(TypeBuilder<ParticleSystem>& t) {
         .op("Emit", &ParticleSystem::emit);
 }
 
-const std::vector<ParticleSystem*>& ParticleSystem::instances() { return Instances<ParticleSystem>::list(); }
+ComponentRange<ParticleSystem> ParticleSystem::instances() { return allComponents<ParticleSystem>(); }
 
 template <typename F>
 void ParticleSystem::forSelfAndChildren(bool withChildren, F&& f) {
@@ -306,5 +306,7 @@ void ParticleSystem::onDisable() {
 }
 
 void ParticleSystem::eachFrame() { simulate(useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()); }
+
+KZ_REGISTER_COMPONENT(ParticleSystem);
 
 }  // namespace kz

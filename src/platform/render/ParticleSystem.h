@@ -124,7 +124,7 @@ public:
     bool useUnscaledTime = false;  // runs on while the game stands still (fireworks over a result window)
 
     static void reflect(TypeBuilder<ParticleSystem>& t);
-    static const std::vector<ParticleSystem*>& instances();
+    static ComponentRange<ParticleSystem> instances();
 
     void play() { play(true); }
     void play(bool withChildren);

@@ -37,4 +37,7 @@ void registerRenderPreloads() {
     addPreloadKind(std::move(meshes));
 }
 
+// Known to every program that links the library, as its component types are.
+[[maybe_unused]] static const bool kPreloadsRegistered = (registerRenderPreloads(), true);
+
 }  // namespace kz

@@ -1,6 +1,6 @@
 #include "platform/render/Renderer.h"
 
-#include "platform/render/Instances.h"
+#include "platform/core/Engine.h"
 
 namespace kz {
 
@@ -12,8 +12,8 @@ Material& Renderer::material() {
     return *material_;
 }
 
-MeshRenderer::MeshRenderer() { Instances<MeshRenderer>::add(this); }
-MeshRenderer::~MeshRenderer() { Instances<MeshRenderer>::remove(this); }
+MeshRenderer::MeshRenderer() = default;
+MeshRenderer::~MeshRenderer() = default;
 
 void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
     t.field("mesh", &MeshRenderer::mesh);
@@ -21,6 +21,8 @@ void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
     t.field("castShadows", &MeshRenderer::castShadows);
 }
 
-const std::vector<MeshRenderer*>& MeshRenderer::all() { return Instances<MeshRenderer>::list(); }
+ComponentRange<MeshRenderer> MeshRenderer::all() { return allComponents<MeshRenderer>(); }
+
+KZ_REGISTER_COMPONENT(MeshRenderer);
 
 }  // namespace kz

@@ -46,7 +46,7 @@ public:
     bool castShadows = true;  // kept for scene data; this renderer draws no shadows yet
 
     static void reflect(TypeBuilder<MeshRenderer>& t);
-    static const std::vector<MeshRenderer*>& all();
+    static ComponentRange<MeshRenderer> all();
 };
 
 }  // namespace kz

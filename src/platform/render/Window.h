@@ -31,6 +31,7 @@ class GLBackend;
 
 class Window : public EngineSystem {
 public:
+    SystemKind kind() const override { return SystemKind::Render; }
     // Opens the window and its GL context (GL 3.3 core, else GLES 3.0; the environment
     // variable KOZMIK_GL=es tries GLES 3.0 first). Null with a message when there is no
     // display or no suitable GL.

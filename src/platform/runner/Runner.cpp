@@ -95,7 +95,6 @@ int runProgram(int argc, char** argv, const GameHooks& hooks) {
     } contentGuard;
     if (!library.loadLayerNames(error)) return runError(2, error);
     if (!Input::loadBindings(contentDir() / "input.json", error)) return runError(2, error);
-    if (hooks.registerTypes) hooks.registerTypes();
     engine.scenes().setSource(&library);
 
     std::string scene = opts.scene;

@@ -1,7 +1,8 @@
 #pragma once
 // The program's main loop, windowed or headless. The runner owns the engine, the settings
-// store, the content library, the input system, the trace and the dump; the game plugs in its
-// component types and the platform backends (physics, window, sound) through GameHooks.
+// store, the content library, the input system, the trace and the dump; the game plugs in the
+// platform backends (physics, window, sound) through GameHooks. (Component types register
+// themselves: see Reflection.h.)
 #include "platform/runner/RunOptions.h"
 
 #include <functional>
@@ -15,8 +16,6 @@ class Engine;
 class EngineSystem;
 
 struct GameHooks {
-    // Registers every component type the scene files may name.
-    std::function<void()> registerTypes;
     // Creates the backends for this run (in frame order) and applies options such as the
     // language; false with a message when one cannot start.
     std::function<bool(Engine&, const RunOptions&, std::vector<std::unique_ptr<EngineSystem>>& systems,

@@ -13,6 +13,7 @@ bool hasStore();
 
 class StoreSystem : public EngineSystem {
 public:
+    SystemKind kind() const override { return SystemKind::Store; }
     explicit StoreSystem(SettingsStore& store);
     ~StoreSystem() override;
     StoreSystem(const StoreSystem&) = delete;

@@ -89,4 +89,6 @@ void AbilityButton::reflect(TypeBuilder<AbilityButton>& t) {
         .op("startCooldown", &AbilityButton::startCooldown);
 }
 
+KZ_REGISTER_COMPONENT(AbilityButton);
+
 }  // namespace kz

@@ -18,4 +18,7 @@ void EventTrigger::reflect(TypeBuilder<EventTrigger>& t) {
         .field("pointerClick", &EventTrigger::pointerClick);
 }
 
+KZ_REGISTER_COMPONENT(Button);
+KZ_REGISTER_COMPONENT(EventTrigger);
+
 }  // namespace kz

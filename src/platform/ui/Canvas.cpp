@@ -34,4 +34,7 @@ void CanvasGroup::reflect(TypeBuilder<CanvasGroup>& t) {
         .field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
 }
 
+KZ_REGISTER_COMPONENT(Canvas);
+KZ_REGISTER_COMPONENT(CanvasGroup);
+
 }  // namespace kz

@@ -54,4 +54,6 @@ void Dropdown::reflect(TypeBuilder<Dropdown>& t) {
         .op("hide", &Dropdown::hide);
 }
 
+KZ_REGISTER_COMPONENT(Dropdown);
+
 }  // namespace kz

@@ -23,4 +23,6 @@ void Image::reflect(TypeBuilder<Image>& t) {
         .field("fillAmount", &Image::fillAmount_);
 }
 
+KZ_REGISTER_COMPONENT(Image);
+
 }  // namespace kz

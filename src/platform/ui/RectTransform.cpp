@@ -37,4 +37,6 @@ void RectTransform::reflect(TypeBuilder<RectTransform>& t) {
         .field("sizeDelta", &RectTransform::sizeDelta);
 }
 
+KZ_REGISTER_COMPONENT(RectTransform);
+
 }  // namespace kz

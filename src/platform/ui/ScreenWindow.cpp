@@ -49,4 +49,7 @@ bool HudElement::hudSetAside(const World& world) {
 
 void ScreenWindow::reflect(TypeBuilder<ScreenWindow>& t) { t.field("dim", &ScreenWindow::dim); }
 
+KZ_REGISTER_COMPONENT(ScreenWindow);
+KZ_REGISTER_COMPONENT(HudElement);
+
 }  // namespace kz

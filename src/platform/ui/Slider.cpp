@@ -97,4 +97,6 @@ void Slider::reflect(TypeBuilder<Slider>& t) {
         .op("setValue", &Slider::setValue);
 }
 
+KZ_REGISTER_COMPONENT(Slider);
+
 }  // namespace kz

@@ -41,4 +41,7 @@ void RichText::reflect(TypeBuilder<RichText>& t) {
     t.field("richText", &RichText::richText);
 }
 
+KZ_REGISTER_COMPONENT(Text);
+KZ_REGISTER_COMPONENT(RichText);
+
 }  // namespace kz

@@ -54,4 +54,7 @@ bool ToggleGroup::anyOn() const {
 
 void ToggleGroup::reflect(TypeBuilder<ToggleGroup>& t) { t.field("allowSwitchOff", &ToggleGroup::allowSwitchOff); }
 
+KZ_REGISTER_COMPONENT(ToggleGroup);
+KZ_REGISTER_COMPONENT(Toggle);
+
 }  // namespace kz

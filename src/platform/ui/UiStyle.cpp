@@ -175,4 +175,6 @@ void UiStyle::onCreate() {
 
 void UiStyle::reflect(TypeBuilder<UiStyle>& t) { t.field("role", &UiStyle::role); }
 
+KZ_REGISTER_COMPONENT(UiStyle);
+
 }  // namespace kz

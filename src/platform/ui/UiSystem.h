@@ -29,6 +29,7 @@ class TextLabel;
 
 class UiSystem : public EngineSystem {
 public:
+    SystemKind kind() const override { return SystemKind::Ui; }
     UiSystem();
     ~UiSystem() override;
 

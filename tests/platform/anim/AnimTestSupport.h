@@ -2,7 +2,6 @@
 // Shared pieces of the animation tests: a component with fields of every animatable kind and
 // operations that events call, and a fixture that owns an engine and a content folder of its
 // own, where each test writes the controller and clip files it needs.
-#include "platform/anim/AnimTypes.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
@@ -61,12 +60,12 @@ struct Probe : kz::Component {
 // A component with no operations, so messages that nobody of it takes are seen to pass quietly.
 struct Bystander : kz::Component {};
 
+KZ_REGISTER_COMPONENT(Probe);
+KZ_REGISTER_COMPONENT(Bystander);
+
 class AnimTest : public ::testing::Test {
 protected:
     AnimTest() {
-        kz::registerAnimTypes();
-        kz::registry().add<Probe>("Probe");
-        kz::registry().add<Bystander>("Bystander");
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         dir_ = std::filesystem::temp_directory_path() /
                ("kz_anim_" + std::to_string(::getpid()) + "_" + sanitize(test));

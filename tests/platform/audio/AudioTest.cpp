@@ -5,7 +5,6 @@
 #include "platform/audio/AudioSettings.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/audio/AudioTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -60,7 +59,6 @@ protected:
     Engine engine;
     fs::path before = contentDir();
     AudioTest() {
-        registerAudioTypes();
         setContentDir(dir());
         AudioListener::setVolume(1);
     }

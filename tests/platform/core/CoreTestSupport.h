@@ -94,14 +94,12 @@ struct Life : kz::Component {
     }
 };
 
-inline const bool kSupportTypesRegistered = [] {
-    kz::registry().add<Rec>("Rec");
-    kz::registry().add<Life>("Life");
-    return true;
-}();
+KZ_REGISTER_COMPONENT(Rec);
+KZ_REGISTER_COMPONENT(Life);
 
 // Records the engine-system hooks of the frame.
 struct RecSystem : kz::EngineSystem {
+    kz::SystemKind kind() const override { return kz::SystemKind::Input; }
     void pollInput() override { note("sys", "pollInput"); }
     void physicsStep(float) override { note("sys", "physicsStep"); }
     void render() override { note("sys", "render"); }

@@ -64,6 +64,39 @@ TEST_F(CoreTest, FrameOrderFollowsTheSevenSteps) {
     engine.removeSystem(&sys);
 }
 
+// Systems take their turn in the order of their kinds, whatever order they were added in; a
+// second system of a kind is refused and the first goes on alone.
+TEST_F(CoreTest, SystemsRunInTheDeclaredOrderOfTheirKindsAndOneOfEachKind) {
+    struct Named : kz::EngineSystem {
+        Named(std::string n, kz::SystemKind k) : name(std::move(n)), k(k) {}
+        kz::SystemKind kind() const override { return k; }
+        void pollInput() override { note(name, "pollInput"); }
+        void endOfFrame() override { note(name, "endOfFrame"); }
+        std::string name;
+        kz::SystemKind k;
+    };
+    Named store("store", kz::SystemKind::Store), ui("ui", kz::SystemKind::Ui), input("input", kz::SystemKind::Input),
+        physics("physics", kz::SystemKind::Physics), physics2("physics2", kz::SystemKind::Physics);
+    for (Named* s : {&store, &ui, &input, &physics}) EXPECT_TRUE(engine.addSystem(s));
+    EXPECT_DEATH(engine.addSystem(&physics2), "a second physics system was refused: the engine runs one of each kind");
+    kz::setChecksFatal(false);
+    {
+        kz::log::Capture log;
+        EXPECT_FALSE(engine.addSystem(&physics2));
+        EXPECT_TRUE(log.contains(kz::LogLevel::Error, "a second physics system was refused"));
+    }
+    kz::setChecksFatal(true);
+    EXPECT_EQ(engine.system(kz::SystemKind::Physics), &physics);
+    EXPECT_EQ(engine.system<Named>(), &input);
+    journal().clear();
+    engine.frame(1.0 / 60);
+    EXPECT_EQ(journal(), (Lines{"input:pollInput", "physics:pollInput", "ui:pollInput", "store:pollInput",
+                                "input:endOfFrame", "physics:endOfFrame", "ui:endOfFrame", "store:endOfFrame"}));
+    engine.removeSystem(&physics);
+    EXPECT_TRUE(engine.addSystem(&physics2)) << "the place is free again";
+    for (Named* s : {&store, &ui, &input, &physics2}) engine.removeSystem(s);
+}
+
 TEST_F(CoreTest, BeforeFirstFrameRunsInTheFrameStepWhenNoPhysicsStepCameFirst) {
     engine.time().fixedDeltaTime = 0.02f;
     make("P").addComponent<Rec>();
@@ -199,6 +232,7 @@ struct PhysCounter : kz::Component {
     }
     void eachFrame() override { ++frames; }
 };
+KZ_REGISTER_COMPONENT(PhysCounter);
 
 TEST(Time, PhysicsStepsPerFrameFollowTheAccumulator) {
     struct Case {
@@ -253,6 +287,7 @@ TEST_F(CoreTest, TimeScaleZeroStopsGameTimePhysicsAndDelayedWorkButUnscaledTimeR
         }
         static void reflect(kz::TypeBuilder<Probe>& t) { t.op("Tick", &Probe::Tick); }
     };
+    kz::registry().add<Probe>("Probe");
     GameObject& go = make("P");
     auto* phys = go.addComponent<PhysCounter>();
     auto* probe = go.addComponent<Probe>();
@@ -417,6 +452,7 @@ TEST_F(CoreTest, AComponentPointingAtADestroyedEnemySeesNone) {
         int fired = 0, idle = 0;
         void eachFrame() override { target ? ++fired : ++idle; }
     };
+    kz::registry().add<Gunner>("Gunner");
     GameObject& enemy = make("Enemy");
     auto* g = make("Gunner").addComponent<Gunner>();
     g->target = Ref(&enemy);

@@ -2,6 +2,7 @@
 // class-wide values, base classes) and named messages to an object and upwards.
 #include "CoreTestSupport.h"
 
+#include "platform/core/Check.h"
 #include "platform/core/FieldTraits.h"
 #include "platform/core/Messages.h"
 
@@ -100,14 +101,11 @@ struct Shield : kz::Component {
 };
 struct Bystander : kz::Component {};
 
-const bool kRegistered = [] {
-    kz::registry().add<Gun>("Gun");
-    kz::registry().add<HeavyGun>("HeavyGun");
-    kz::registry().add<Health>("Health");
-    kz::registry().add<Shield>("Shield");
-    kz::registry().add<Bystander>("Bystander");
-    return true;
-}();
+KZ_REGISTER_COMPONENT(Gun);
+KZ_REGISTER_COMPONENT(HeavyGun);
+KZ_REGISTER_COMPONENT(Health);
+KZ_REGISTER_COMPONENT(Shield);
+KZ_REGISTER_COMPONENT(Bystander);
 
 std::vector<std::string> fieldNames(const kz::TypeInfo& t) {
     std::vector<std::string> out;
@@ -331,6 +329,59 @@ TEST(Reflection, ClassWideValuesReadAndWriteTheStatics) {
     Gun::globalHeat = 0;
 }
 
+// Class-wide values start each engine from their defaults (what they held when the type was
+// registered), however the last run left them; an engine made inside a running one leaves the
+// running game's values alone.
+TEST(Reflection, ClassWideValuesStartEachEngineFromTheirDefaults) {
+    {
+        kz::Engine first;
+        Gun::fired = 7;
+        Gun::globalHeat = 2.5f;
+        {
+            kz::Engine inner;
+            EXPECT_EQ(Gun::fired, 7);
+        }
+        EXPECT_EQ(Gun::globalHeat, 2.5f);
+    }
+    kz::Engine next;
+    EXPECT_EQ(Gun::fired, 0);
+    EXPECT_EQ(Gun::globalHeat, 0.f);
+}
+
+// Registration: a type is registered once, from its own source file. A type nobody registered
+// is a fault that names it (fatal in tests; in Release it is registered under its readable
+// name so the game goes on); two types under one name are refused.
+struct Forgotten : kz::Component {};
+struct Twin1 : kz::Component {};
+struct Twin2 : kz::Component {};
+
+TEST(Reflection, AnUnregisteredTypeOrAReusedNameIsAFaultNamingTheType) {
+    kz::Engine e;
+    GameObject& go = e.world().create("Holder");
+    EXPECT_DEATH(go.addComponent<Forgotten>(),
+                 "component type kztest::\\(anonymous namespace\\)::Forgotten is not registered: its source file needs "
+                 "KZ_REGISTER_COMPONENT\\(Forgotten\\)");
+
+    kz::setChecksFatal(false);
+    {
+        kz::log::Capture log;
+        Forgotten* f = go.addComponent<Forgotten>();
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(log.contains(kz::LogLevel::Error, "Forgotten is not registered"));
+        EXPECT_EQ(f->type().name, "kztest::(anonymous namespace)::Forgotten");
+        // Two types under one name: the second is refused, with both named.
+        log.clear();
+        kz::declareComponent<Twin1>("Twin");
+        kz::declareComponent<Twin2>("Twin");
+        kz::registry();
+        EXPECT_TRUE(log.contains(kz::LogLevel::Error, "two component types are registered as \"Twin\""));
+        ASSERT_NE(kz::registry().find("Twin"), nullptr);
+        EXPECT_EQ(kz::registry().find("Twin")->cppType, std::type_index(typeid(Twin1)));
+        EXPECT_EQ(kz::registry().of<Twin2>(), nullptr);
+    }
+    kz::setChecksFatal(true);
+}
+
 // ------------------------------------------------------------------ messages
 
 TEST_F(CoreTest, SendMessageReachesEveryReceiverOfTheObjectAndNeedsNone) {
@@ -433,10 +484,12 @@ TEST_F(CoreTest, AReceiverMayDestroyTheNextReceiver) {
         }
         static void reflect(kz::TypeBuilder<Killer>& t) { t.op("Hit", &Killer::Hit); }
     };
+    kz::registry().add<Killer>("Killer");
     struct Victim : Health {
         void Hit() { note("Ship", "Victim.Hit"); }
         static void reflect(kz::TypeBuilder<Victim>& t) { t.op("Hit", &Victim::Hit); }
     };
+    kz::registry().add<Victim>("Victim");
     GameObject& ship = make("Ship");
     ship.addComponent<Killer>();
     ship.addComponent<Victim>();

@@ -76,10 +76,7 @@ struct Timer : kz::Component {
     }
 };
 
-const bool kRegistered = [] {
-    kz::registry().add<Timer>("Timer");
-    return true;
-}();
+KZ_REGISTER_COMPONENT(Timer);
 
 using Frames = std::vector<long long>;
 

@@ -14,7 +14,11 @@ using kz::Ref;
 using kz::Vec3;
 using kz::World;
 
-struct Marker : kz::Component {};
+// Two kinds of one base, as the colliders are: a query for the base finds both.
+struct Shape : kz::Component {};
+struct Marker : Shape {};
+struct Ring : Shape {};
+struct Unrelated : kz::Component {};
 
 // A component with configured fields (copied with the object) and working state (not copied).
 struct Part : kz::Component {
@@ -44,11 +48,10 @@ struct Part : kz::Component {
     }
 };
 
-const bool kRegistered = [] {
-    kz::registry().add<Marker>("Marker");
-    kz::registry().add<Part>("Part");
-    return true;
-}();
+KZ_REGISTER_COMPONENT(Marker);
+KZ_REGISTER_COMPONENT(Ring);
+KZ_REGISTER_COMPONENT(Unrelated);
+KZ_REGISTER_COMPONENT(Part);
 
 void expectVec(const Vec3& got, const Vec3& want, float tol = 1e-4f) {
     EXPECT_NEAR(got.x, want.x, tol);
@@ -178,6 +181,41 @@ TEST_F(CoreTest, FindWithTagAndFindObjectOfTypeFollowRetagActivationAndDestructi
     EXPECT_EQ(world.findAllWithTag("Enemy"), (std::vector<GameObject*>{&e1}));
 }
 
+// One index, one rule: a type's query finds its subclasses too, in the order the components
+// joined the world, whether the query comes before or after they exist.
+TEST_F(CoreTest, AQueryForABaseTypeFindsEverySubclassInTheOrderTheyJoined) {
+    GameObject& a = make("A");
+    GameObject& b = make("B");
+    Marker* m1 = a.addComponent<Marker>();
+    a.addComponent<Unrelated>();
+    Ring* r1 = b.addComponent<Ring>();
+    Marker* m2 = b.addComponent<Marker>();
+    // The base's list is made now, from the components already there.
+    EXPECT_EQ(world.findObjectsOfType<Shape>(), (std::vector<Shape*>{m1, r1, m2}));
+    EXPECT_EQ(world.findObjectOfType<Shape>(), m1);
+    EXPECT_EQ(world.findObjectsOfType<kz::Component>().size(), 4u);
+    // Later components join the lists already made, a type first seen now too.
+    GameObject& c = make("C");
+    Ring* r2 = c.addComponent<Ring>();
+    Marker* m3 = a.addComponent<Marker>();  // joins last, though its object is the oldest
+    EXPECT_EQ(world.findObjectsOfType<Shape>(), (std::vector<Shape*>{m1, r1, m2, r2, m3}));
+    EXPECT_EQ(world.findObjectsOfType<Ring>(), (std::vector<Ring*>{r1, r2}));
+    // A query by registered type follows the same rule.
+    const kz::TypeInfo* ringType = kz::registry().find("Ring");
+    ASSERT_NE(ringType, nullptr);
+    EXPECT_EQ(world.findObjectsOfType(*ringType), (std::vector<kz::Component*>{r1, r2}));
+    // The walk without a list skips inactive objects unless asked, and destroyed components.
+    b.setActive(false);
+    world.destroyNow(*m1);
+    std::vector<Shape*> walked;
+    for (Shape* s : world.objectsOfType<Shape>()) walked.push_back(s);
+    EXPECT_EQ(walked, (std::vector<Shape*>{r2, m3}));
+    EXPECT_EQ(world.objectsOfType<Shape>(true).count(), 4u);
+    run(1);  // compaction keeps the order
+    EXPECT_EQ(world.findObjectsOfType<Shape>(true), (std::vector<Shape*>{r1, m2, r2, m3}));
+    EXPECT_TRUE(world.objectsOfType<Unrelated>().first() != nullptr);
+}
+
 // The indices must always give what a walk over every object in creation order would give.
 // A seeded series of creations, renames, re-tags, activations, re-parentings and destructions,
 // checked against that walk after every step.
@@ -187,6 +225,7 @@ TEST_F(CoreTest, IndicesAgreeWithAWalkOverAllObjectsThroughRandomEdits) {
     const std::vector<std::string> tags = {"Untagged", "Enemy", "Player"};
     std::vector<Ref<GameObject>> all;   // creation order
     std::vector<Ref<Marker>> markers;   // order of addition
+    std::vector<Ref<Shape>> shapes;     // markers and rings, order of addition
 
     auto alive = [&] {
         std::vector<GameObject*> out;
@@ -225,6 +264,10 @@ TEST_F(CoreTest, IndicesAgreeWithAWalkOverAllObjectsThroughRandomEdits) {
         ASSERT_EQ(world.findObjectsOfType<Marker>(), active);
         ASSERT_EQ(world.findObjectsOfType<Marker>(true), any);
         ASSERT_EQ(world.findObjectOfType<Marker>(), active.empty() ? nullptr : active.front());
+        std::vector<Shape*> activeShapes;
+        for (auto& s : shapes)
+            if (s && s->gameObject().activeInHierarchy()) activeShapes.push_back(s.get());
+        ASSERT_EQ(world.findObjectsOfType<Shape>(), activeShapes);
     };
 
     for (int step = 0; step < 600; ++step) {
@@ -236,7 +279,11 @@ TEST_F(CoreTest, IndicesAgreeWithAWalkOverAllObjectsThroughRandomEdits) {
                 GameObject& g = make(names[static_cast<size_t>(rng.range(0, 4))], parent);
                 g.setTag(tags[static_cast<size_t>(rng.range(0, 3))]);
                 all.emplace_back(&g);
-                if (rng.range(0, 2)) markers.emplace_back(g.addComponent<Marker>());
+                if (rng.range(0, 2)) {
+                    markers.emplace_back(g.addComponent<Marker>());
+                    shapes.emplace_back(markers.back());
+                }
+                if (rng.range(0, 3) == 0) shapes.emplace_back(g.addComponent<Ring>());
                 break;
             }
             case 1: target->setName(names[static_cast<size_t>(rng.range(0, 4))]); break;
@@ -259,6 +306,7 @@ TEST_F(CoreTest, IndicesAgreeWithAWalkOverAllObjectsThroughRandomEdits) {
                 for (GameObject* g : tree) {
                     all.emplace_back(g);
                     if (auto* m = g->getComponent<Marker>()) markers.emplace_back(m);
+                    for (auto* s : g->getComponents<Shape>()) shapes.emplace_back(s);
                 }
                 break;
             }

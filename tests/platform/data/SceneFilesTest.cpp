@@ -58,11 +58,12 @@ struct Finder : Component {
     static void reflect(TypeBuilder<Finder>& t) { t.field("lookFor", &Finder::lookFor); }
 };
 
+KZ_REGISTER_COMPONENT(Probe);
+KZ_REGISTER_COMPONENT(Finder);
+
 class SceneFiles : public ::testing::Test {
 protected:
     SceneFiles() : library(dir.path()) {
-        registry().add<Probe>("Probe");
-        registry().add<Finder>("Finder");
         std::filesystem::create_directories(dir.path() / "scenes");
         std::filesystem::create_directories(dir.path() / "templates");
         engine.scenes().setSource(&library);

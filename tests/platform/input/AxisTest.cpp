@@ -37,6 +37,7 @@ struct Reader : Component {
     std::vector<float>* seen = nullptr;
     void eachFrame() override { seen->push_back(Input::getAxis("Steer")); }
 };
+KZ_REGISTER_COMPONENT(Reader);
 
 }  // namespace
 
@@ -237,6 +238,7 @@ TEST_F(Axes, AKeyPressedDuringThePollMovesItsAxisInThatSameFrame) {
     // The window is a system of its own after the input system: it feeds the keys after the
     // input frame has begun.
     struct Window : EngineSystem {
+    SystemKind kind() const override { return SystemKind::Render; }
         bool press = false;
         void pollInput() override { Input::setKey(Key::D, press); }
     } window;

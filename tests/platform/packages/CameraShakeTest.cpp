@@ -4,7 +4,6 @@
 #include "platform/core/Log.h"
 #include "platform/packages/CameraShake.h"
 #include "platform/render/Camera.h"
-#include "platform/render/RenderTypes.h"
 
 using namespace kz;
 
@@ -18,6 +17,7 @@ struct PoseProbe : Component {
         rotations.push_back(transform().localRotation());
     }
 };
+KZ_REGISTER_COMPONENT(PoseProbe);
 // Moves its object during the frame steps, as a follow camera would.
 struct Mover : Component {
     Vec3 step{0, 0, 1};
@@ -27,12 +27,12 @@ struct Mover : Component {
         transform().setLocalPosition(transform().localPosition() + step);
     }
 };
+KZ_REGISTER_COMPONENT(Mover);
 }  // namespace
 
 class CameraShakeTest : public test::PackagesWorld {
 protected:
     CameraShakeTest() {
-        registerRenderTypes();
         cam = &engine.world().create("Main Camera");
         cam->setTag("MainCamera");
         cam->addComponent<Camera>();

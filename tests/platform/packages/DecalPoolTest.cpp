@@ -1,7 +1,6 @@
 // The hole-decal pool: found by name, places decals in order, recycles the oldest.
 #include "PackagesFixture.h"
 #include "platform/packages/DecalPool.h"
-#include "platform/render/RenderTypes.h"
 #include "platform/render/Renderer.h"
 
 #include <glm/gtx/quaternion.hpp>
@@ -10,7 +9,7 @@ using namespace kz;
 
 class DecalPoolTest : public test::PackagesWorld {
 protected:
-    DecalPoolTest() { registerRenderTypes(); }
+    DecalPoolTest() = default;
 };
 
 TEST_F(DecalPoolTest, APoolOnANamedObjectPlacesDecalsAndRecyclesTheOldest) {

@@ -6,13 +6,11 @@
 #include "platform/packages/BezierPath.h"
 #include "platform/packages/CameraShake.h"
 #include "platform/packages/Joystick.h"
-#include "platform/packages/PackagesTypes.h"
 #include "platform/packages/Turret.h"
 
 using namespace kz;
 
 TEST(PackagesDemo, TheSceneLoadsAndRuns) {
-    registerPackageTypes();
     test::Game game;
     log::Capture logged;
     ASSERT_TRUE(game.load("PackagesDemo"));

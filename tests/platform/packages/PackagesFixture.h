@@ -1,6 +1,5 @@
 #pragma once
 // The pointer-driven test world with the package types registered and a fixed random seed.
-#include "platform/packages/PackagesTypes.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "support/PointerWorld.h"
@@ -10,7 +9,6 @@ namespace kz::test {
 class PackagesWorld : public PointerWorld {
 protected:
     PackagesWorld() {
-        registerPackageTypes();
         Random::shared().setSeed(7);
     }
 };

@@ -5,7 +5,7 @@
 #include "platform/packages/Actor.h"
 #include "platform/packages/Turret.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
 
 using namespace kz;
@@ -13,7 +13,6 @@ using namespace kz;
 class TurretTest : public test::PackagesWorld {
 protected:
     TurretTest() : phys(engine) {
-        registerPhysicsTypes();
         engine.addSystem(&phys);
         // Turret: a base that yaws and a barrel that pitches, the muzzle at the barrel's tip.
         base = &engine.world().create("TurretBase");

@@ -1,9 +1,10 @@
 // Physics layer: bodies, shapes, contacts and queries driven through the real engine frame.
+#include "platform/core/Check.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
-#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -36,16 +37,17 @@ struct Recorder : Component {
         events.push_back("collisionExit " + c.collider->gameObject().name());
     }
 };
+KZ_REGISTER_COMPONENT(Recorder);
 
 // Destroys the other object at once when something enters its trigger.
 struct DestroyOnEnter : Component {
     void onTriggerEnter(Collider& c) override { world().destroyNow(c.gameObject()); }
 };
+KZ_REGISTER_COMPONENT(DestroyOnEnter);
 
 class PhysicsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        registerPhysicsTypes();
         std::string err;
         ASSERT_TRUE(Layers::set({"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "", "Shootable",
                                  "Player", "PlayerCollider", "Enemy", "Pickup", "Effects"},
@@ -254,6 +256,26 @@ TEST_F(PhysicsTest, TimeScaleZeroStopsSteps) {
     EXPECT_EQ(ball.transform().position().y, y);
     Time::setTimeScale(1);
     steps(1);
+    EXPECT_LT(ball.transform().position().y, y);
+}
+
+// One simulation per world: a second physics world is refused, and the first keeps its
+// bodies and its steps.
+TEST_F(PhysicsTest, ASecondPhysicsWorldForTheSameWorldIsRefused) {
+    GameObject& ball = make("Ball", {0, 5, 0});
+    sphere(ball, 0.5f);
+    body(ball);
+    EXPECT_DEATH(PhysicsWorld second(world()), "a second physics world for the same world was refused");
+    setChecksFatal(false);
+    {
+        PhysicsWorld second(world());
+        EXPECT_EQ(PhysicsWorld::of(world()), &physics());
+        second.step(0.02f);
+    }
+    setChecksFatal(true);
+    EXPECT_EQ(PhysicsWorld::of(world()), &physics()) << "the refused one, gone, took nothing with it";
+    const float y = ball.transform().position().y;
+    steps(5);
     EXPECT_LT(ball.transform().position().y, y);
 }
 
@@ -766,7 +788,6 @@ TEST_F(PhysicsTest, BouncinessCombines) {
 }
 
 std::string runScene() {
-    registerPhysicsTypes();
     Engine engine;
     PhysicsSystem phys(engine);
     engine.addSystem(&phys);
@@ -804,7 +825,6 @@ TEST(PhysicsDeterminism, SameSceneSameTrace) {
 }
 
 TEST(PhysicsWithoutSystem, ComponentsWorkAndQueriesHitNothing) {
-    registerPhysicsTypes();
     Engine engine;
     GameObject& go = engine.world().create("Lonely");
     auto* rb = go.addComponent<Rigidbody>();

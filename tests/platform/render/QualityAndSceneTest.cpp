@@ -66,8 +66,8 @@ TEST_F(RenderSceneTest, RenderTestSceneLoadsItsCameraLightAndLitObjects) {
     EXPECT_NEAR(v.x, 0.5f, 1e-3f);
     EXPECT_NEAR(v.y, 0.5f, 0.02f);
 
-    ASSERT_EQ(Light::instances().size(), 1u);
-    EXPECT_EQ(Light::instances()[0]->lightType, LightType::Directional);
+    ASSERT_EQ(Light::instances().count(), 1u);
+    EXPECT_EQ(Light::instances().first()->lightType, LightType::Directional);
     ASSERT_NE(RenderSettings::skybox(), nullptr);
     EXPECT_EQ(RenderSettings::skybox()->shader(), "skybox");
 

@@ -6,7 +6,6 @@
 #include "platform/core/Reflection.h"
 #include "platform/input/Input.h"
 #include "platform/render/QualitySettings.h"
-#include "platform/render/RenderTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +14,6 @@ namespace kztest {
 struct RenderFixture : ::testing::Test {
     kz::Engine engine;
     RenderFixture() {
-        kz::registerRenderTypes();
         kz::QualitySettings::reset();
         kz::Input::reset();
         kz::Screen::setSize(800, 600);

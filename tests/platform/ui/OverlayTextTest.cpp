@@ -18,6 +18,7 @@ struct Caption : Component {
         drawOverlayLabel({20, 20, 300, 60}, "Merhaba Dünya ğüşiöç", 32, {1, 1, 1, 1});
     }
 };
+KZ_REGISTER_COMPONENT(Caption);
 }  // namespace
 
 TEST(OverlayText, AComponentsLabelIsDrawnInItsRectangleOnly) {

@@ -65,6 +65,7 @@ TEST_F(Routing, APressOnAWidgetIsKeptFromTheGame) {
             if (Input::getButton("Fire1")) log->push_back("fire");
         }
     };
+    kz::registry().add<Watcher>("Watcher");
     engine.world().create("Watcher").addComponent<Watcher>()->log = &game;
     frames(1);
     tap({960, 540});

@@ -15,6 +15,7 @@ struct OverlayProbe : Component {
     int draws = 0;
     void onOverlayDraw() override { ++draws; }
 };
+KZ_REGISTER_COMPONENT(OverlayProbe);
 
 class Windows : public test::UiWorld {
 protected:

@@ -22,12 +22,11 @@ struct Receiver : Component {
         t.op("Hit", &Receiver::Hit).op("Volume", &Receiver::Volume).op("Level", &Receiver::Level).op("Say", &Receiver::Say);
     }
 };
+KZ_REGISTER_COMPONENT(Receiver);
+
 }  // namespace
 
-class Widgets : public test::UiWorld {
-protected:
-    Widgets() { registry().add<Receiver>("Receiver"); }
-};
+class Widgets : public test::UiWorld {};
 
 TEST_F(Widgets, SliderKeepsItsValueInRangeAndReportsOnlyChanges) {
     auto* slider = element("Slider", {0, 0}, {400, 40}).addComponent<Slider>();

@@ -122,6 +122,14 @@ Image surfaceMap(const Json& d) {
                 const float weather = n.fbm(u, v, 8, 4);
                 c = colour(d.at("base")) * (0.82f + 0.22f * rib) * (1 - 0.25f * seam);
                 c = mix3(c, colour(d.at("weather")), smoothstep(0.1f, 0.8f, weather) * 0.5f);
+            } else if (look == "detail") {
+                // A detail layer for a planet seen close up: grey around 0.5 (it multiplies the
+                // map by twice its value), fine relief in several octaves, ridges and small pits.
+                const float relief = n.fbm(u, v, d.value("period", 16), 5);
+                const float ridges = 1 - std::fabs(n.fbm(u + 0.21f, v + 0.43f, d.value("period", 16) / 2, 4));
+                const float pits = smoothstep(0.55f, 0.8f, n.fbm(u + 0.61f, v + 0.07f, d.value("period", 16) * 2, 2));
+                const float g = 0.5f + d.value("strength", 0.18f) * (relief + 0.6f * (ridges - 0.5f) - 0.5f * pits);
+                c = glm::vec3(g);
             } else {
                 throw std::runtime_error("unknown surface look \"" + look + "\"");
             }

@@ -1,5 +1,0 @@
-#pragma once
-namespace kz {
-// Registers the asset stage's and the pack screen's component types.
-void registerAssetDeliveryTypes();
-}  // namespace kz

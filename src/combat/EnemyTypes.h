@@ -1,8 +1,0 @@
-#pragma once
-
-namespace kz {
-
-// HealthAstroid, EnemyManager, EnemyMovement, EnemyAttack, FallowEnemy, EnemyHealth.
-void registerEnemyTypes();
-
-}  // namespace kz

@@ -1,8 +1,0 @@
-#pragma once
-
-namespace kz {
-
-// PlayerShooting, autoLazer, bullet.
-void registerGunTypes();
-
-}  // namespace kz

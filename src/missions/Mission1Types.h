@@ -1,8 +1,0 @@
-#pragma once
-
-namespace kz {
-
-// Mission1Manager, CountDown.
-void registerMission1Types();
-
-}  // namespace kz

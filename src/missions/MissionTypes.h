@@ -1,8 +1,0 @@
-#pragma once
-
-namespace kz {
-
-// Registers the missions subsystem's component types under their scene-data names.
-void registerMissionTypes();
-
-}  // namespace kz

@@ -1,6 +1,0 @@
-#pragma once
-
-namespace kz {
-// Registers every component type of platform/ui with the registry (the game calls it at start).
-void registerUiTypes();
-}  // namespace kz

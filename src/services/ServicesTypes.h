@@ -1,7 +1,0 @@
-#pragma once
-namespace kz {
-
-// The services' components (the advertising manager).
-void registerServicesTypes();
-
-}  // namespace kz

@@ -1,8 +1,0 @@
-#pragma once
-
-namespace kz {
-
-// Registers the game shell's component types.
-void registerShellTypes();
-
-}  // namespace kz

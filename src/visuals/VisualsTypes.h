@@ -1,8 +1,0 @@
-#pragma once
-
-namespace kz {
-
-// Registers the small visual behaviours (rotation, ...).
-void registerVisualsTypes();
-
-}  // namespace kz
