@@ -54,7 +54,7 @@ protected:
 TEST_F(LoadingWindow, TheLoadingScreenShowsItsPictureTitleAndFillingBar) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
     test::GameRun run;
-    auto png = shot(1.4, run);
+    auto png = shot(2.0, run);
     ASSERT_TRUE(png);
     EXPECT_TRUE(hasObject(run, "Mission1_Style(Clone)"));
     EXPECT_FALSE(hasObject(run, "AdOverlay(Clone)")) << "before the interstitial";
