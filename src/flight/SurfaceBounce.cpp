@@ -32,4 +32,6 @@ void SurfaceBounce::reflect(TypeBuilder<SurfaceBounce>& t) {
     t.field("bounce", &SurfaceBounce::bounce).field("push", &SurfaceBounce::push);
 }
 
+KZ_REGISTER_COMPONENT(SurfaceBounce);
+
 }  // namespace kz

@@ -1,7 +1,6 @@
 // A ship that always flies nose first (as the flight controller makes it) meets a planet: with
 // SurfaceBounce it glances off or bounces back and flies on; without it, it stays pressed to
 // the surface — the fault players saw.
-#include "flight/FlightTypes.h"
 #include "flight/SurfaceBounce.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -19,6 +18,7 @@ struct NoseFirst : Component {
         if (auto* body = getComponent<Rigidbody>()) body->setVelocity(transform().forward() * speed);
     }
 };
+KZ_REGISTER_COMPONENT(NoseFirst);
 
 struct Approach {
     const char* name;
@@ -30,7 +30,6 @@ public:
     // The planet (radius 100, no body) at the origin; the ship 30 m above its surface over +Y,
     // heading down at that angle.
     GameObject& ship(float angle, bool bounces) {
-        registerFlightTypes();
         World& w = game.engine.world();
         GameObject& planet = w.create("Planet");
         planet.addComponent<SphereCollider>()->setRadius(100);
