@@ -15,17 +15,10 @@
 // without one they are headless. An optional first argument sets the repetitions (default 3).
 #include "Harness.h"
 
-#include "GameSetUp.h"
-#include "GameTypes.h"
+#include "GameSession.h"
 #include "platform/ads/ScriptedAdService.h"
 #include "platform/app/Application.h"
-#include "platform/assetpacks/LocalAssetPackService.h"
 #include "platform/core/Engine.h"
-#include "platform/data/ContentDir.h"
-#include "platform/data/SceneFiles.h"
-#include "platform/input/Input.h"
-#include "platform/runner/RunOptions.h"
-#include "platform/store/StoreSystem.h"
 #include "shell/LO_LoadingScreen.h"
 
 #include <spawn.h>
@@ -58,41 +51,26 @@ struct Measure {
 // One measurement, in this (fresh) process.
 int measureOne(const std::string& scene, bool background, bool windowed) {
     const fs::path data = fs::temp_directory_path() / ("kozmik-bench-" + std::to_string(getpid()));
-    fs::create_directories(data);
-    kz::setContentDir(KOZMIK_CONTENT_DIR);
-    kz::registerGameTypes();
-    kz::Engine engine;
-    kz::ContentLibrary library(kz::contentDir());
-    std::string error;
-    library.loadLayerNames(error);
-    kz::setContent(&library);
-    kz::Input::loadBindings(kz::contentDir() / "input.json", error);
-    engine.scenes().setSource(&library);
-    kz::SettingsStore store(data / "settings.db");
-    kz::StoreSystem storeSystem(store);
-    kz::InputSystem input;
-    engine.addSystem(&input);
-    kz::RunOptions options;
-    options.headless = !windowed;
-    options.devBuild = true;  // every mission open
-    options.dataDir = data;
-    std::vector<std::unique_ptr<kz::EngineSystem>> systems;
-    if (!kz::setUpGame(engine, options, systems, error)) {
-        std::fprintf(stderr, "set-up failed: %s\n", error.c_str());
-        return 1;
-    }
-    // As a start with --scene does: every pack within reach is mounted.
-    if (auto* packs = kz::LocalAssetPackService::current()) packs->mountForDirectStart();
-    for (auto& s : systems) engine.addSystem(s.get());
-    engine.addSystem(&storeSystem);
+    // Declared before the session, so the folder goes after the session has closed its store.
+    struct RemoveAfter {
+        fs::path path;
+        ~RemoveAfter() {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    } removeData{data};
+    kzbench::GameSession session(data, windowed);
+    kz::Engine& engine = session.engine;
+    kz::Application::setDevelopmentBuild(true);  // every mission open
     engine.scenes().setBackgroundBudget(std::chrono::milliseconds(6));
     // No ad: a service that is never ready keeps the interstitial out of the timing.
     kz::setAdService(std::make_unique<kz::ScriptedAdService>());
 
     if (!engine.scenes().loadNow("MainMenu")) return 1;
-    for (int i = 0; i < 10; ++i) engine.frame(1.0 / 60);
+    session.frames(10);
+    session.uncap();  // the menu asks for 60 a second; the window's pacing would hide the cost
     const auto idle0 = Clock::now();
-    for (int i = 0; i < 20; ++i) engine.frame(1.0 / 60);
+    session.frames(20);
     if (std::getenv("KOZMIK_BENCH_VERBOSE"))
         std::fprintf(stderr, "main menu frame: %.1f ms\n", ms(Clock::now() - idle0) / 20);
 
@@ -101,6 +79,7 @@ int measureOne(const std::string& scene, bool background, bool windowed) {
     // paced window would).
     auto last = Clock::now();
     auto frame = [&] {
+        session.uncap();
         const auto t0 = Clock::now();
         engine.frame(std::clamp(std::chrono::duration<double>(t0 - last).count(), 1.0 / 60, 0.1));
         last = t0;
@@ -114,12 +93,16 @@ int measureOne(const std::string& scene, bool background, bool windowed) {
     if (!background) {
         const auto t0 = Clock::now();
         if (!engine.scenes().loadNow(scene)) return 1;
+        const double built = ms(Clock::now() - t0);
         frame();
         m.loadMs = ms(Clock::now() - t0);
         m.longestMs = m.loadMs;
+        if (std::getenv("KOZMIK_BENCH_VERBOSE"))
+            std::fprintf(stderr, "direct: built in %.1f ms, first frame %.1f ms\n", built, m.loadMs - built);
     } else {
         const int n = scene.back() - '0';
         kz::LO_LoadingScreen::templateName = "Mission" + std::to_string(n) + "_Style";
+        // The start button's click and the frame it happens in count as one frame.
         const auto t0 = Clock::now();
         kz::LO_LoadingScreen::LoadScene(scene);
         kz::Ref<kz::LO_LoadingScreen> screen = kz::LO_LoadingScreen::instance;
@@ -127,7 +110,8 @@ int measureOne(const std::string& scene, bool background, bool windowed) {
             std::fprintf(stderr, "no loading screen for %s\n", scene.c_str());
             return 1;
         }
-        frame();  // the loading screen's first frame
+        frame();
+        m.longestMs = std::max(m.longestMs, ms(Clock::now() - t0));
         auto load = screen->loadingProcess();
         while (load->progress() < 0.9f && !load->failed()) frame();
         m.loadMs = ms(Clock::now() - t0);
@@ -140,10 +124,6 @@ int measureOne(const std::string& scene, bool background, bool windowed) {
         }
     }
     std::printf("%.3f %.3f %d %d\n", m.loadMs, m.longestMs, m.frames, m.slowFrames);
-    engine.world().destroyAll();
-    for (auto& s : systems) engine.removeSystem(s.get());
-    kz::setContent(nullptr);
-    fs::remove_all(data);
     return 0;
 }
 
