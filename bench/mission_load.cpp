@@ -276,13 +276,13 @@ int main(int argc, char** argv) {
 
         const double engineUs = med[0] * 1e6 / perChunk, floorUs = med[1] * 1e6 / perChunk;
         const double ratio = engineUs / floorUs;
-        allMet = allMet && ratio <= 1.3;
+        allMet = allMet && ratio <= 1.15;
         std::printf("N=%d engine_us=%.1f floor_us=%.1f ratio=%.2f\n", n, engineUs, floorUs, ratio);
         const double physicsUs = eng.physics.seconds * 1e6 / (kWarmup + perChunk * chunks);
         std::printf("  split: physics system %.1f us, component steps and the rest of the frame %.1f us\n",
                     physicsUs, engineUs - physicsUs);
         std::fflush(stdout);
     }
-    std::printf("goal: ratio <= 1.3 at every N%s\n", allMet ? "" : "  (NOT MET)");
+    std::printf("goal: ratio <= 1.15 at every N%s\n", allMet ? "" : "  (NOT MET)");
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "localization/LocalizationManager.h"
 #include "missions/GezegenTas.h"
 #include "missions/MissionSuccesfull.h"
+#include "missions/Placement.h"
 #include "platform/anim/Animation.h"
 #include "platform/app/SystemLanguage.h"
 #include "platform/audio/AudioSource.h"
@@ -54,10 +55,7 @@ std::string localized(std::string_view key) { return LocalizationManager::instan
 
 }  // namespace
 
-void AbsorberKickBack::LerpTransform(Transform& t1, const Transform& t2, float t) {
-    t = std::clamp(t, 0.f, 1.f);
-    t1.setPositionAndRotation(lerp(t1.position(), t2.position(), t), nlerp(t1.rotation(), t2.rotation(), t));
-}
+void AbsorberKickBack::LerpTransform(Transform& t1, const Transform& t2, float t) { lerpPlacement(t1, t2, t); }
 
 void AbsorberKickBack::beforeFirstFrame() {
     if (app::systemLanguage() == "tr") language = 1;

@@ -30,6 +30,12 @@ void Mission2Manager::beforeFirstFrame() {
 
 Routine Mission2Manager::AcıklamaGizle() {
     co_await waitSeconds(kBriefingSeconds);
+    EndBriefing();
+}
+
+void Mission2Manager::EndBriefing() {
+    if (briefingOver_) return;
+    briefingOver_ = true;
     setActive(bolum_aciklama, false);
     setActive(Gizlenecekler, true);
     setActive(tech1, true);
@@ -58,7 +64,9 @@ void Mission2Manager::reflect(TypeBuilder<Mission2Manager>& t) {
         .field("AS1", &Mission2Manager::AS1)
         .field("AS2", &Mission2Manager::AS2)
         .field("Jet1_sec", &Mission2Manager::Jet1_sec)
-        .field("Jet2_sec", &Mission2Manager::Jet2_sec);
+        .field("Jet2_sec", &Mission2Manager::Jet2_sec)
+        .state("briefingOver", &Mission2Manager::briefingOver_)
+        .op("EndBriefing", &Mission2Manager::EndBriefing);
 }
 
 KZ_REGISTER_COMPONENT(Mission2Manager);

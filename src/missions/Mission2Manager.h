@@ -1,7 +1,8 @@
 #pragma once
 // Mission 2, the absorber: the frame of the mission. The briefing panel shows for 10 s while
 // the HUD is hidden, two jet sounds pass at the opening (AS2 at 1.7 s, AS1 at 2.2 s), then the
-// briefing goes and the HUD, the ship canvas and the three technology controls appear. The
+// briefing goes and the HUD, the ship canvas and the three technology controls appear (or
+// sooner, when the player taps the briefing on: EndBriefing, bound to its panel). The
 // objective itself (scan, stones, return, closing sequence) is AbsorberKickBack's and runs
 // from the first frame.
 #include "platform/core/Component.h"
@@ -35,12 +36,17 @@ public:
 
     void beforeFirstFrame() override;
 
+    // Ends the briefing (once): the 10 s routine's end, or the player going on.
+    void EndBriefing();
+
     static void reflect(TypeBuilder<Mission2Manager>& t);
 
 private:
     Routine AcıklamaGizle();
     Routine JetSound1();
     Routine JetSound2();
+
+    bool briefingOver_ = false;
 };
 
 }  // namespace kz

@@ -28,7 +28,7 @@ const MeshCase kMeshes[] = {
     {"ship1", 6, 12},      {"ship2", 8, 14},      {"enemy1", 5, 10},     {"enemy2", 6, 12},
     {"enemy3", 4, 8},      {"asteroid1", 5, 16},  {"asteroid2", 5, 16},  {"asteroid3", 5, 16},
     {"asteroid4", 5, 16},  {"earth", 1.9f, 2.1f}, {"moon", 1.9f, 2.1f},  {"mars", 1.9f, 2.1f},
-    {"uranus", 1.9f, 2.1f}, {"tower", 15, 40},    {"absorber", 25, 50},  {"portal", 15, 35},   {"destroyer", 100, 160},
+    {"uranus", 1.9f, 2.1f}, {"tower", 15, 40},    {"tower_turret", 7, 12}, {"mine", 4, 7},    {"absorber", 25, 50},  {"portal", 15, 35},   {"destroyer", 100, 160},
     {"helicopter", 8, 16}, {"helicopter_rotor", 8, 16}, {"helicopter_tail_rotor", 1, 4},
     {"rocket", 30, 60},    {"launch_pad", 25, 60},
     {"ground", 5000, 7000}, {"apron", 150, 250},   {"road", 900, 1100},   {"helipad", 15, 25},

@@ -17,6 +17,7 @@ struct NoseFirst : Component {
     void eachPhysicsStep() override {
         if (auto* body = getComponent<Rigidbody>()) body->setVelocity(transform().forward() * speed);
     }
+    static void reflect(TypeBuilder<NoseFirst>&) {}
 };
 KZ_REGISTER_COMPONENT(NoseFirst);
 

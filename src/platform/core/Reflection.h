@@ -249,6 +249,20 @@ public:
         return *this;
     }
 
+    // Calls after(component) whenever one of the fields added so far is written past the
+    // type's setters (scene data, an animation, a script), so the component can take the new
+    // value up as its setter would.
+    template <typename F>
+    TypeBuilder& afterFieldWrites(F after) {
+        for (FieldInfo& f : info_.fields)
+            f.set = [set = std::move(f.set), after](Component& c, const Json& j, LoadContext& ctx, std::string& e) {
+                if (!set(c, j, ctx, e)) return false;
+                after(static_cast<T&>(c));
+                return true;
+            };
+        return *this;
+    }
+
     // A class-wide (static) value, shown in the dump and settable by the runner. Its value now
     // is its default: each engine starts with it.
     template <typename F>

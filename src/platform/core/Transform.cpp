@@ -10,11 +10,13 @@ namespace kz {
 
 namespace {
 unsigned long long globalStamp = 0;
+unsigned long long parentingStamp = 0;
 }
 
 void Transform::changed() { stamp_ = ++globalStamp; }
 
 unsigned long long Transform::latestChangeStamp() { return globalStamp; }
+unsigned long long Transform::hierarchyStamp() { return parentingStamp; }
 
 unsigned long long Transform::changeStamp() const {
     unsigned long long s = stamp_;
@@ -117,6 +119,7 @@ void Transform::lookAt(const Vec3& target, const Vec3& worldUp) {
 
 void Transform::detachFromParent() {
     if (!parent_) return;
+    ++parentingStamp;
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     parent_ = nullptr;
@@ -133,6 +136,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     Vec3 ws = lossyScale();
     detachFromParent();
     parent_ = parent;
+    ++parentingStamp;
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         setPosition(wp);

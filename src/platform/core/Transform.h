@@ -77,6 +77,8 @@ public:
     unsigned long long changeStamp() const;
     // The stamp of the latest change of any transform: unchanged means nothing moved anywhere.
     static unsigned long long latestChangeStamp();
+    // Bumped whenever any transform gets a new parent: unchanged means the tree kept its shape.
+    static unsigned long long hierarchyStamp();
 
 private:
     void changed();

@@ -120,7 +120,7 @@ public:
 
     static void reflect(TypeBuilder<BoxCollider>& t) {
         reflectCollider(t);
-        t.field("size", &BoxCollider::size_);
+        t.field("size", &BoxCollider::size_).afterFieldWrites([](BoxCollider& c) { c.changed(); });
     }
 
 private:
@@ -135,7 +135,7 @@ public:
 
     static void reflect(TypeBuilder<SphereCollider>& t) {
         reflectCollider(t);
-        t.field("radius", &SphereCollider::radius_);
+        t.field("radius", &SphereCollider::radius_).afterFieldWrites([](SphereCollider& c) { c.changed(); });
     }
 
 private:
@@ -156,7 +156,8 @@ public:
         reflectCollider(t);
         t.field("radius", &CapsuleCollider::radius_)
             .field("height", &CapsuleCollider::height_)
-            .field("direction", &CapsuleCollider::direction_);
+            .field("direction", &CapsuleCollider::direction_)
+            .afterFieldWrites([](CapsuleCollider& c) { c.changed(); });
     }
 
 private:
@@ -176,7 +177,7 @@ public:
 
     static void reflect(TypeBuilder<MeshCollider>& t) {
         reflectCollider(t);
-        t.field("points", &MeshCollider::points_);
+        t.field("points", &MeshCollider::points_).afterFieldWrites([](MeshCollider& c) { c.changed(); });
     }
 
 private:

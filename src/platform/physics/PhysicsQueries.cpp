@@ -124,7 +124,7 @@ bool PhysicsWorld::Impl::raycast(const Vec3& origin, const Vec3& direction, Rayc
     btVector3 from, to;
     float length;
     if (!rayEnds(origin, direction, maxDistance, from, to, length)) return false;
-    sync(false);
+    sync(SyncScope::Moved);
     ClosestRay cb({mask, triggers == QueryTriggers::Collide});
     dyn.rayTest(from, to, cb);
     if (!cb.best) return false;
@@ -138,7 +138,7 @@ std::vector<RaycastHit> PhysicsWorld::Impl::raycastAll(const Vec3& origin, const
     btVector3 from, to;
     float length;
     if (!rayEnds(origin, direction, maxDistance, from, to, length)) return out;
-    sync(false);
+    sync(SyncScope::Moved);
     AllRay cb({mask, triggers == QueryTriggers::Collide});
     dyn.rayTest(from, to, cb);
     std::sort(cb.hits.begin(), cb.hits.end(), [](const AllRay::Hit& a, const AllRay::Hit& b) {
@@ -159,7 +159,7 @@ std::vector<Ref<Collider>> PhysicsWorld::Impl::overlapSphere(const Vec3& center,
         return out;
     }
     if (radius < 0) return out;
-    sync(false);
+    sync(SyncScope::Moved);
     btSphereShape sphere(std::max(radius, kMinExtent));
     btCollisionObject query;
     query.setCollisionShape(&sphere);

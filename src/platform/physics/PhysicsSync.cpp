@@ -8,6 +8,14 @@
 
 namespace kz {
 
+void detail::SimulationWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (o->getUserIndex() == kTagCollider) continue;  // placed (and its box updated) by the sync
+        if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+    }
+}
+
 // The collider's own pose: its object's placement with the centre offset.
 btTransform PhysicsWorld::Impl::colliderPose(const ColliderSlot& s) {
     const Transform& t = s.collider->transform();
@@ -112,8 +120,7 @@ void PhysicsWorld::Impl::syncCollider(ColliderSlot& s) {
     const unsigned long long stamp = t.changeStamp();
     bool moved = stamp != s.stamp;
 
-    int layer = c.gameObject().layer();
-    if (layer < 0 || layer >= Layers::kMax) layer = 0;
+    const int layer = layerOf(c);
     if (layer != s.layer) {
         if (s.layer >= 0) refreshPairs(s);
         s.layer = layer;
@@ -123,7 +130,8 @@ void PhysicsWorld::Impl::syncCollider(ColliderSlot& s) {
         s.needsRebind = true;
     }
     if (!(s.material == c.material())) s.material = c.material();
-    if (moved || s.needsRebind || ownersDirty) {
+    // The body above a shape changes only when bodies come or go or objects change parents.
+    if (s.needsRebind || ownersDirty || Transform::hierarchyStamp() != syncedHierarchy) {
         BodySlot* owner = findOwner(c);
         if (owner != s.body || s.needsRebind) rebind(s, owner);
     }
@@ -193,24 +201,54 @@ void PhysicsWorld::Impl::syncBody(BodySlot& b) {
     }
 }
 
-// Takes over changes of transforms, shapes and bodies. Nothing to do when no transform
-// moved and no physics value was set; only moved objects are looked at when just
-// transforms moved (queries between steps); a step looks at everything, so values written
-// straight into the fields (scene data) count from the next step on.
-void PhysicsWorld::Impl::sync(bool force) {
+// Takes over changes of transforms, shapes and bodies. Values set on shapes and bodies (their
+// setters, and scene data, animations or scripts writing their fields) mark the world dirty,
+// and then everything is looked at; otherwise only moved transforms are, and at a step also
+// the layers (which change without telling the physics). Nothing to do for a query when no
+// transform moved.
+void PhysicsWorld::Impl::sync(SyncScope scope) {
     const unsigned long long now = Transform::latestChangeStamp();
-    if (!force && !dirty && now == syncedStamp) return;
-    const bool full = force || dirty;
+    const bool everything =
+        scope == SyncScope::Everything || dirty || ownersDirty || Transform::hierarchyStamp() != syncedHierarchy;
+    if (!everything && scope == SyncScope::Moved && now == syncedStamp) return;
     dirty = false;
-    for (auto& s : colliders)
-        if (full || s->transform->changeStamp() != s->stamp) syncCollider(*s);
+    for (auto& sp : colliders) {
+        ColliderSlot& s = *sp;
+        if (everything || s.needsRebind || (scope == SyncScope::Step && layerOf(*s.collider) != s.layer))
+            syncCollider(s);
+        else if (s.transform->changeStamp() != s.stamp)
+            followMove(s);
+    }
     ownersDirty = false;
+    syncedHierarchy = Transform::hierarchyStamp();
     for (auto& b : bodies)
-        if (full || b->rebuild || b->transform->changeStamp() != b->stamp) syncBody(*b);
-    for (auto& s : colliders)
-        if (s->body && s->trigger && s->placeDirty) placeFollower(*s);
+        if (everything || b->rebuild || b->transform->changeStamp() != b->stamp) syncBody(*b);
+    for (auto& b : bodies)
+        for (ColliderSlot* f : b->followers)
+            if (f->placeDirty) placeFollower(*f);
     retired.clear();
     syncedStamp = Transform::latestChangeStamp();
+}
+
+void PhysicsWorld::Impl::followMove(ColliderSlot& s) {
+    Transform& t = *s.transform;
+    if (!s.built || t.lossyScale() != s.scale) {
+        syncCollider(s);  // a new scale: the shape is made anew
+        return;
+    }
+    if (s.body) {
+        const btTransform rel = relativePose(s);
+        if (!(rel == s.rel)) {
+            s.rel = rel;
+            if (s.trigger)
+                s.placeDirty = true;
+            else if (s.inCompound)
+                s.body->rebuild = true;  // new mass distribution
+        }
+    } else {
+        placeObject(s, colliderPose(s));
+    }
+    s.stamp = t.changeStamp();
 }
 
 void PhysicsWorld::Impl::applyPending(BodySlot& b, float dt) {
@@ -316,11 +354,14 @@ void PhysicsWorld::Impl::writeBack() {
         }
         if (!again) break;
     }
-    // Nothing else moved since the sync at the start of the step.
-    for (auto& s : colliders) {
-        if (!s->body) continue;
-        s->stamp = s->collider->transform().changeStamp();
-        if (s->trigger) placeFollower(*s);
+    // Nothing else moved since the sync at the start of the step: the shapes on bodies moved
+    // with them (the triggers among them are put where their body is now).
+    for (auto& b : bodies) {
+        for (ColliderSlot* s : b->members) s->stamp = s->transform->changeStamp();
+        for (ColliderSlot* s : b->followers) {
+            s->stamp = s->transform->changeStamp();
+            placeFollower(*s);
+        }
     }
     syncedStamp = Transform::latestChangeStamp();
 }
@@ -333,7 +374,7 @@ void PhysicsWorld::Impl::step(float dt) {
     }
     stepping = true;
     unloading = false;
-    sync(true);
+    sync(SyncScope::Step);
     for (auto& b : bodies)
         if (b->inWorld) applyPending(*b, dt);
     dyn.stepSimulation(dt, 0, dt);

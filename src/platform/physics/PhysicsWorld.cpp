@@ -55,7 +55,7 @@ PhysicsWorld* PhysicsWorld::current() { return Engine::exists() ? of(Engine::cur
 World& PhysicsWorld::world() const { return *impl_->world; }
 
 void PhysicsWorld::step(float dt) { impl_->step(dt); }
-void PhysicsWorld::syncTransforms() { impl_->sync(true); }
+void PhysicsWorld::syncTransforms() { impl_->sync(Impl::SyncScope::Everything); }
 
 void PhysicsWorld::setSceneUnloading(bool unloading) { impl_->unloading = unloading; }
 
@@ -103,14 +103,14 @@ void PhysicsWorld::setBodyAngularVelocity(Rigidbody& rb, const Vec3& w) {
 }
 
 Vec3 PhysicsWorld::bodyCenterOfMass(const Rigidbody& rb) const {
-    impl_->sync(false);
+    impl_->sync(Impl::SyncScope::Moved);
     BodySlot* b = rb.slot_;
     if (!b || !b->placed) return rb.transform().position();
     return toVec(b->body->getWorldTransform().getOrigin());
 }
 
 float PhysicsWorld::distanceToBody(const Rigidbody& rb, const Vec3& point) const {
-    impl_->sync(false);
+    impl_->sync(Impl::SyncScope::Moved);
     BodySlot* b = rb.slot_;
     if (!b || !b->inWorld || !b->compound || b->compound->getNumChildShapes() == 0)
         return glm::length(rb.transform().position() - point);

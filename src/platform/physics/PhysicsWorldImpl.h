@@ -23,6 +23,7 @@
 //   PhysicsQueries.cpp   ray casts and overlaps
 //   PhysicsLayers.cpp    the layer matrix, gravity and the settings file
 //   PhysicsWorld.cpp     the public PhysicsWorld and Physics front
+#include "platform/core/GameObject.h"
 #include "platform/physics/Physics.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -46,9 +47,8 @@ inline Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline Quat toQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 inline bool finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
 inline bool finite(const btTransform& t) {
-    const btQuaternion q = t.getRotation();
-    return finite(t.getOrigin()) && std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) &&
-           std::isfinite(q.w());
+    const btMatrix3x3& m = t.getBasis();
+    return finite(t.getOrigin()) && finite(m[0]) && finite(m[1]) && finite(m[2]);
 }
 
 // Broadphase groups. Solid static shapes and kinematic bodies only meet dynamic bodies and
@@ -150,6 +150,11 @@ struct BodySlot {
 BodySlot* ownerBodyOf(const btCollisionObject* o);
 // The collider of a ray hit or contact: the object's own, or a compound child's.
 ColliderSlot* slotOf(const btCollisionObject* o, int childIndex);
+// A collider's layer (its object's), out-of-range values read as 0.
+inline int layerOf(const Collider& c) {
+    const int layer = c.gameObject().layer();
+    return layer < 0 || layer >= Layers::kMax ? 0 : layer;
+}
 // Whether the layer matrix and the ignored pairs let two colliders meet.
 bool pairAllowed(const ColliderSlot& a, const ColliderSlot& b);
 
@@ -160,6 +165,15 @@ struct OverlapFilter : btOverlapFilterCallback {
 
 // Installs Bullet's global callbacks for compound child pairs and contact materials.
 void installContactCallbacks();
+
+// Bullet's world with one change: the bounding boxes of the collider objects (static shapes
+// and triggers) are brought up to date by the sync when they move, so a step works out only
+// the bodies' (Bullet would redo every awake object's each step, and triggers stay awake).
+class SimulationWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
+};
 
 }  // namespace detail
 
@@ -195,7 +209,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dyn;
+    SimulationWorld dyn;
     OverlapFilter filter;
     btEmptyShape emptyShape;
 
@@ -210,6 +224,7 @@ struct PhysicsWorld::Impl {
     Vec3 gravity{0, -9.81f, 0};
     bool dirty = true;
     bool ownersDirty = true;
+    unsigned long long syncedHierarchy = ~0ull;  // Transform::hierarchyStamp() at the last sync
     unsigned long long syncedStamp = ~0ull;
     bool unloading = false;       // between a system's sceneUnloading and the next step or frame end
     bool persistentOnly = false;  // exits of an unloading scene go to kept objects only
@@ -301,7 +316,14 @@ struct PhysicsWorld::Impl {
     void syncCollider(ColliderSlot& s);
     void teleport(BodySlot& b);
     void syncBody(BodySlot& b);
-    void sync(bool force);
+    // How much a sync takes over: transforms moved since the last sync (before a query), those
+    // and layers (a step), or every value of every shape and body (after values were set, or
+    // when asked for).
+    enum class SyncScope { Moved, Step, Everything };
+    void sync(SyncScope scope);
+    // A shape whose transform moved and nothing else: its new pose (and a new shape if its
+    // scale changed).
+    void followMove(ColliderSlot& s);
     void applyPending(BodySlot& b, float dt);
     void writeBack();
     void step(float dt);

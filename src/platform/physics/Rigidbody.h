@@ -106,7 +106,8 @@ public:
             .field("freezeRotationY", &Rigidbody::freezeRotationY_)
             .field("freezeRotationZ", &Rigidbody::freezeRotationZ_)
             .state("velocity", &Rigidbody::velocity_)
-            .state("angularVelocity", &Rigidbody::angularVelocity_);
+            .state("angularVelocity", &Rigidbody::angularVelocity_)
+            .afterFieldWrites([](Rigidbody& rb) { rb.changed(); });
     }
 
     unsigned long long serial() const { return serial_; }

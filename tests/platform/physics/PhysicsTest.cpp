@@ -347,6 +347,51 @@ TEST_F(TriggerTest, KinematicBodiesAndOtherTriggersAreSeen) {
     EXPECT_EQ(rec.count("triggerEnter Shield"), 1);
 }
 
+// A step only looks again at what moved or was set; these changes come another way and must
+// still count from the next step on.
+TEST_F(TriggerTest, ChangesMadeWithoutASetterReachTheNextStep) {
+    std::string err;
+    ASSERT_TRUE(physics().applySettings(Json::parse(R"({"noCollision": [["Player", "Enemy"]]})"), err)) << err;
+    GameObject& zone = make("Zone", {0, 0, 0});
+    zone.setLayer(*Layers::index("Enemy"));
+    auto& zoneShape = sphere(zone, 0.5f);
+    zoneShape.setTrigger(true);
+    auto& rec = add<Recorder>(zone);
+    GameObject& rock = make("Rock", {2, 0, 0});
+    rock.setLayer(*Layers::index("Player"));
+    sphere(rock, 0.5f);
+    steps(2);
+    ASSERT_TRUE(rec.events.empty());
+
+    // A field written as scene data, an animation or a script writes it: the trigger grows
+    // over the rock, but the layers keep them apart.
+    LoadContext ctx;
+    ASSERT_TRUE(registry().of<SphereCollider>()->field("radius")->set(zoneShape, Json(2.0), ctx, err)) << err;
+    steps(2);
+    EXPECT_TRUE(rec.events.empty()) << "Player and Enemy do not meet";
+    // A new layer, which tells the physics nothing: they meet.
+    rock.setLayer(*Layers::index("Default"));
+    steps(1);
+    EXPECT_EQ(rec.count("triggerEnter Rock"), 1);
+
+    // A shape put under a moving body becomes part of it.
+    GameObject& ship = make("Ship", {0, 20, 0});
+    Rigidbody& shipBody = body(ship, false);
+    GameObject& hull = make("Hull", {0, 20, 0});
+    sphere(hull, 0.5f);
+    steps(1);
+    hull.transform().setParent(&ship.transform());
+    shipBody.setVelocity({0, -20, 0});  // 0.4 a step, down onto the zone
+    steps(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast(hull.transform().position() + Vec3(5, 0, 0), {-1, 0, 0}, hit));
+    EXPECT_EQ(hit.collider.get(), hull.getComponent<SphereCollider>());
+    EXPECT_EQ(hit.rigidbody.get(), &shipBody) << "the hull belongs to the ship's body now";
+    steps(60);
+    EXPECT_EQ(rec.count("triggerEnter Hull"), 1) << "the hull came down with the ship";
+    ASSERT_TRUE(physics().loadSettings(std::filesystem::path(KOZMIK_CONTENT_DIR) / "physics.json", err)) << err;
+}
+
 TEST_F(TriggerTest, SceneUnloadEndsContactsSilentlyExceptForPersistentObjects) {
     GameObject& keeper = make("Keeper", {0, 0, 0});
     box(keeper, {2, 2, 2}).setTrigger(true);
