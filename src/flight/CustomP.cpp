@@ -1,5 +1,6 @@
 #include "flight/CustomP.h"
 
+#include "flight/ControlSettings.h"
 #include "flight/PointerMotion.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -21,9 +22,22 @@ void CustomP::onCreate() {
 void CustomP::beforeFirstFrame() {
     Input::setCursorVisible(true);
     deadzone_rect = pointer::deadZoneSquare(deadzone_radius);
+    applyControlSettings();
     if (!use_mouse_input && !use_gamepad_input && !use_joystick_input)
         log::error("No input method is selected for the pointer: choose mouse or game pad input on the pointer "
                    "component of the main camera");
+}
+
+void CustomP::applyControlSettings() {
+    const ControlSettings controls = ControlSettings::read();
+    // A steering source the player pinned in the settings is the only one; otherwise the scene's.
+    switch (controls.steering) {
+        case SteeringSource::Auto: break;
+        case SteeringSource::Pointer: use_mouse_input = true, use_joystick_input = false, use_gamepad_input = false; break;
+        case SteeringSource::Joystick: use_mouse_input = false, use_joystick_input = true, use_gamepad_input = false; break;
+        case SteeringSource::Pad: use_mouse_input = false, use_joystick_input = false, use_gamepad_input = true; break;
+    }
+    for (Joystick* stick : world().findObjectsOfType<Joystick>(true)) stick->deadZone = controls.joystickDeadZone;
 }
 
 void CustomP::eachPhysicsStep() {

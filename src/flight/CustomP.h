@@ -62,6 +62,9 @@ public:
     static void reflect(TypeBuilder<CustomP>& t);
 
 private:
+    // The player's choices of the settings panel: a pinned steering source, the joystick's dead zone.
+    void applyControlSettings();
+
     long long mouseFrame_ = -1;     // the last frame whose mouse movement was added
     Vec2 unappliedMouse_{0, 0};     // movement of frames that had no physics step
     bool mouseSteers_ = false;      // the mouse moved the pointer last

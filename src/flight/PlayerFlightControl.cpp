@@ -1,6 +1,7 @@
 #include "flight/PlayerFlightControl.h"
 
 #include "flight/CameraMath.h"
+#include "flight/ControlSettings.h"
 #include "flight/CustomP.h"
 #include "localization/LocalizationManager.h"
 #include "platform/audio/AudioSource.h"
@@ -59,6 +60,9 @@ void PlayerFlightControl::beforeFirstFrame() {
                    "dead zone");
     }
     roll = 0;
+    const ControlSettings controls = ControlSettings::read();
+    steeringSensitivity_ = controls.sensitivity;
+    invertPitch_ = controls.invertVertical;
     if (!Input::tryGetAxis("Thrust")) {
         thrust_exists = false;
         log::error("The \"Thrust\" input axis is not set up: create it in the input settings so that the ship "
@@ -155,8 +159,9 @@ void PlayerFlightControl::eachPhysicsStep() {
     const float dt = Time::deltaTime();
     pointerOffsets();
     const float limit = screen_clamp + DZ;
-    pitch = std::clamp(distFromVertical, -limit, limit) * pitchYaw_strength;
-    yaw = std::clamp(distFromHorizontal, -limit, limit) * pitchYaw_strength;
+    const float strength = pitchYaw_strength * steeringSensitivity_;
+    pitch = std::clamp(distFromVertical, -limit, limit) * strength * (invertPitch_ ? -1.f : 1.f);
+    yaw = std::clamp(distFromHorizontal, -limit, limit) * strength;
     if (roll_exists) roll = -(Input::getAxis("Roll") * rollSpeedModifier);
 
     auto* body = getComponent<Rigidbody>();

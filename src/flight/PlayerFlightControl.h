@@ -101,6 +101,10 @@ private:
 
     std::string readout_;  // the speed text, kept so a frame's refresh needs no allocation
     bool warnedNoBody_ = false;
+    // The player's control choices (settings panel), read before the first frame: how hard the
+    // ship turns toward the pointer, and whether pitch goes the other way.
+    float steeringSensitivity_ = 1;
+    bool invertPitch_ = false;
 };
 
 }  // namespace kz

@@ -70,6 +70,12 @@ void Mission3Manager::beforeFirstFrame() {
 
 Routine Mission3Manager::AcıklamaGizle() {
     co_await waitSeconds(kBriefingSeconds);
+    EndBriefing();
+}
+
+void Mission3Manager::EndBriefing() {
+    if (briefingOver_) return;
+    briefingOver_ = true;
     setActive(bolum_aciklama, false);
     setActive(Gizlenecekler, true);
     setActive(tech1, false);
@@ -223,6 +229,8 @@ void Mission3Manager::reflect(TypeBuilder<Mission3Manager>& t) {
         .state("VictoryCam", &Mission3Manager::VictoryCam)
         .field("ship1Disort", &Mission3Manager::ship1Disort)
         .state("deltatime", &Mission3Manager::deltatime)
+        .state("briefingOver", &Mission3Manager::briefingOver_)
+        .op("EndBriefing", &Mission3Manager::EndBriefing)
         .op("KalkanKır", &Mission3Manager::KalkanKır)
         .op("ShooterYolla", &Mission3Manager::ShooterYolla)
         .op("AbsorberPatlat", &Mission3Manager::AbsorberPatlat)

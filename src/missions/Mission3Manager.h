@@ -1,7 +1,8 @@
 #pragma once
 // Mission 3, the shield towers: an absorber sits inside a shield that three towers keep up.
 // The briefing shows for 10 s while the HUD is hidden (the health bar is moved to this
-// mission's place first); then the HUD appears with technology controls 2 and 3. Two seconds
+// mission's place first; a player who has read it may go on sooner: EndBriefing, from the
+// briefing's "tap to continue"); then the HUD appears with technology controls 2 and 3. Two seconds
 // after the last tower falls the chase camera gives way to a fixed view, three shooter ships
 // come in, and at 6 s the shield explodes (its sound at 7.5 s); at 10.5 s the chase camera is
 // back. Once the ship is within 50 units of the portal it stops, its model dissolves over 5 s
@@ -93,6 +94,7 @@ public:
 
 private:
     float deltatime = 0;  // seconds since the ship entered the portal
+    bool briefingOver_ = false;
 
 public:
     // Within this distance of the portal the ship has entered it.
@@ -103,6 +105,8 @@ public:
     // normalised linear interpolation.
     static void LerpTransform(Transform& t1, const Transform& t2, float t);
 
+    // Ends the briefing, once: the HUD comes up (10 s after the start, or sooner on a tap).
+    void EndBriefing();
     // Starts the shield break, once: the shooters follow 2 s later.
     void KalkanKır();
     void ShooterYolla();

@@ -1,5 +1,7 @@
 #include "pilot/Mission2Strategy.h"
 
+#include "pilot/Steering.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,12 +9,8 @@ namespace kz::pilot {
 
 namespace {
 
-// What a player learns of the ship and the mission by flying it (pixels on a 720-line screen):
-// the pointer's dead zone, where the turn is at its fastest, and how hard to turn for a target
-// off the aim.
-constexpr float kDeadZone = 40;
+// How hard the climb away from something in the way turns (pixels on a 720-line screen).
 constexpr float kFullTurn = 440;
-constexpr float kGain = 1.4f;
 // The absorber's field reaches 2100 m; hovering well inside it keeps the scan going.
 constexpr float kHoverAt = 1450;
 // A guard this close is dealt with first (nearer still when it is behind the ship).
@@ -25,13 +23,6 @@ constexpr double kStuckAfter = 3, kClimbFor = 1.6;
 constexpr float kProgress = 15;
 
 bool isStone(const std::string& label) { return label == "hud_moon_stone" || label == "hud_mars_stone"; }
-
-float length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
-
-float withDeadZone(float want, float deadZone) {
-    if (want == 0) return 0;
-    return want + std::copysign(deadZone * std::min(1.f, std::abs(want) / 20.f), want);
-}
 
 }  // namespace
 
@@ -60,15 +51,8 @@ const Mission2Strategy::Objective* Mission2Strategy::goal(const Sight& seen) con
 }
 
 Vec2 Mission2Strategy::steer(const Sight& seen, const Objective& target) const {
-    const float scale = seen.screen.y / 720.f;
-    const Vec2 centre = seen.screen * 0.5f;
-    if (target.kind == Objective::Kind::Arrow) return centre + target.direction * (kFullTurn * scale);
-    const Vec2 aimAt = restKnown_ ? crosshairRest_ : centre;
-    Vec2 want = (target.position - aimAt) * kGain;
-    want = {withDeadZone(want.x, kDeadZone * scale), withDeadZone(want.y, kDeadZone * scale)};
-    const float most = kFullTurn * scale, len = length(want);
-    if (len > most) want *= most / len;
-    return centre + want;
+    if (target.kind == Objective::Kind::Arrow) return turnToward(seen, target.direction);
+    return steerToward(seen, target.position, restKnown_ ? crosshairRest_ : seen.screen * 0.5f);
 }
 
 void Mission2Strategy::decide(const Sight& seen, const Hand& hand, const PilotSkill& skill, PilotIntent& out) {

@@ -2,6 +2,7 @@
 
 #include "pilot/Mission1Strategy.h"
 #include "pilot/Mission2Strategy.h"
+#include "pilot/Mission3Strategy.h"
 
 #include <functional>
 
@@ -18,6 +19,7 @@ struct Entry {
 const Entry kStrategies[] = {
     {"Mission1", [] { return std::make_unique<Mission1Strategy>(); }},
     {"Mission2", [] { return std::make_unique<Mission2Strategy>(); }},
+    {"Mission3", [] { return std::make_unique<Mission3Strategy>(); }},
 };
 
 }  // namespace

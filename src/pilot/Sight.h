@@ -4,7 +4,8 @@
 // a lock, the gun's temperature read-out and overheat warning, and whether the flight HUD is up
 // at all (not while a briefing, a pause or an end window covers the game).
 //
-// The objectives' markers (diamonds and edge chevrons with their labels) are read the same way.
+// The objectives' markers (diamonds and edge chevrons with their labels) are read the same way,
+// and the player's own ship where the picture shows it.
 // A mission whose strategy needs more of the screen (a counter, say) adds it here, read from
 // the HUD element that shows it, never from the game's inner state.
 #include "combat/EnemyMarkers.h"
@@ -31,6 +32,11 @@ struct Sight {
     bool overheated = false;              // the overheat warning shows
     std::vector<EnemyMarkers::Marker> enemies;
     std::vector<ObjectiveMarkers::Marker> objectives;  // the mission's objective markers, as drawn
+    // Where the player's own ship shows, and how big (its length in pixels on a 720-line
+    // screen), while it is in the view: large just below the centre behind the chase camera,
+    // small or gone when a mission's own camera has the view.
+    std::optional<Vec2> ship;
+    float shipSize = 0;
 
     const EnemyMarkers::Marker* enemy(unsigned long long id) const;
 };

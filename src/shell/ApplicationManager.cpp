@@ -1,10 +1,13 @@
 #include "shell/ApplicationManager.h"
 
+#include "hangar/ShowRoom.h"
+#include "hangar/Turntable.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/store/StoreSystem.h"
+#include "platform/ui/Canvas.h"
 #include "shell/MenuManager.h"
 
 namespace kz {
@@ -59,21 +62,16 @@ void ApplicationManager::showShowRoom() {
 }
 
 void ApplicationManager::hideShowRoom() {
-    if (GameObject* room = showRoom.get()) room->transform().setLocalPosition(kShowRoomHidden);
-    // The showroom's own menu fades back in once the hangar's showroom component exists.
+    if (GameObject* room = showRoom.get()) {
+        room->transform().setLocalPosition(kShowRoomHidden);
+        if (auto* shown = room->getComponent<ShowRoom>())
+            if (CanvasGroup* menu = shown->mainMenu.get()) menu->alpha = 1;
+    }
     DestroyRotaterShips();
 }
 
 void ApplicationManager::DestroyRotaterShips() {
-    GameObject* turntable = market_rotate.get();
-    if (!turntable) return;
-    // Destroy only what is not already on its way out, so two calls in one frame remove two
-    // different children rather than the same one twice.
-    for (Transform* child : turntable->transform().children())
-        if (!child->gameObject().destroying()) {
-            world().destroy(child->gameObject());
-            return;
-        }
+    if (GameObject* turntable = market_rotate.get()) removeFirstChild(*turntable);
 }
 
 void ApplicationManager::reflect(TypeBuilder<ApplicationManager>& t) {

@@ -37,7 +37,9 @@ const TextureCase kTextures[] = {
     {"hud_joystick_knob", 128, 128, 4, Kind::Hud}, {"ui_panel", 96, 96, 4, Kind::Slice},
     {"ui_button", 96, 96, 4, Kind::Slice},     {"icon_energy_shield", 128, 128, 4, Kind::Hud},
     {"icon_ship_shield", 128, 128, 4, Kind::Hud}, {"icon_rockets", 128, 128, 4, Kind::Hud},
-    {"icon_stone", 128, 128, 4, Kind::Hud},     {"fx_ring", 128, 128, 4, Kind::Additive},
+    {"icon_stone", 128, 128, 4, Kind::Hud},     {"icon_nitro", 128, 128, 4, Kind::Hud},
+    {"icon_dash", 128, 128, 4, Kind::Hud},      {"icon_cluster", 128, 128, 4, Kind::Hud},
+    {"icon_beam", 128, 128, 4, Kind::Hud},      {"fx_ring", 128, 128, 4, Kind::Additive},
     {"fx_explosion", 256, 256, 4, Kind::Additive},
     {"fx_flame", 128, 256, 4, Kind::Additive}, {"fx_glow", 64, 64, 4, Kind::Additive},
     {"fx_spark", 64, 64, 4, Kind::Additive},   {"fx_shockring", 256, 256, 4, Kind::Additive},   {"fx_smoke", 128, 128, 4, Kind::Smoke},
@@ -49,6 +51,8 @@ const TextureCase kTextures[] = {
     {"load_launch", 960, 540, 3, Kind::Poster},  {"load_earth", 960, 540, 3, Kind::Poster},
     {"load_dogfight", 960, 540, 3, Kind::Poster}, {"load_absorber", 960, 540, 3, Kind::Poster},
     {"load_shield", 960, 540, 3, Kind::Poster},  {"load_uranus", 960, 540, 3, Kind::Poster},
+    {"preview_m1", 480, 270, 3, Kind::Poster},   {"preview_m2", 480, 270, 3, Kind::Poster},
+    {"preview_m3", 480, 270, 3, Kind::Poster},   {"preview_m4", 480, 270, 3, Kind::Poster},
     {"ad_kozmik_interstitial", 1280, 720, 3, Kind::Poster}, {"ad_kozmik_rewarded", 1280, 720, 3, Kind::Poster},
 };
 

@@ -6,6 +6,7 @@
 #include "Mission3Fixture.h"
 #include "combat/TargetHealthBar.h"
 #include "flight/PlayerFlightControl.h"
+#include "missions/BriefingPanel.h"
 #include "missions/Mission3succssesful.h"
 #include "missions/ObjectiveMarkers.h"
 #include "platform/packages/Actor.h"
@@ -56,6 +57,22 @@ TEST_F(Mission3Scene, TheBriefingHidesTheHudThenTheHudComesWithTechnologiesTwoAn
     ASSERT_TRUE(barRect && placeRect);
     EXPECT_NEAR(barRect->x, placeRect->x, 0.5f);
     EXPECT_NEAR(barRect->y, placeRect->y, 0.5f);
+}
+
+TEST_F(Mission3Scene, ATapOnTheBriefingStartsTheFightSoonerAndOnce) {
+    game.frames(30);
+    auto* panel = at("MissionCanvas/Briefing").getComponent<BriefingPanel>();
+    panel->Advance();  // the whole text at once
+    EXPECT_TRUE(at("MissionCanvas/Briefing").activeSelf());
+    panel->Advance();  // and on
+    game.frames(1);
+    EXPECT_FALSE(at("MissionCanvas/Briefing").activeSelf());
+    EXPECT_TRUE(at(kHud).activeSelf());
+    EXPECT_FALSE(at(kHud + "/tech1").activeSelf());
+    // The briefing's own timer later changes nothing.
+    at(kHud + "/tech2").setActive(false);
+    untilTime(10.5);
+    EXPECT_FALSE(at(kHud + "/tech2").activeSelf());
 }
 
 TEST_F(Mission3Scene, EachTowersBarFollowsItsHealthAndSaysDestroyedOnceItIsGone) {

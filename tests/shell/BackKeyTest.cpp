@@ -16,7 +16,7 @@ protected:
         game.frames(2);
         dialog = game.find("Canvas/QuitDialog");
         room = game.find("Canvas/ShowRoom");
-        turntable = game.find("Canvas/ShowRoom/market_rotate");
+        turntable = game.find("Canvas/ShowRoom/Rotater");
         settings = game.find("Canvas/SettingsMenu")->getComponent<Animator>();
         app = game.find("ApplicationManager")->getComponent<ApplicationManager>();
         ASSERT_TRUE(dialog && room && turntable && settings && app);

@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "MissionCanvas/GameOverPanel", kMissionHud, ""},
         OverlayCase{"quit dialog", "MainMenu", "Main Camera", [](Game& g) { g.press(Key::Escape); },
-                    "Canvas/QuitDialog", {}, "Canvas/Mission1Button"}),
+                    "Canvas/QuitDialog", {}, "Canvas/Menu/MainPanel/StartButton"}),
     [](const auto& info) { return kz::test::caseName(info.param.name, info.index); });
 
 TEST(OverlayOwnsTheScreen, InFlightThePointerAndTheHudAreBack) {

@@ -24,7 +24,10 @@ void Toggle::apply(bool on, bool notify) {
     isOn_ = on;
     if (on)
         if (ToggleGroup* g = group.get()) g->notifyOn(*this);
-    if (notify) onValueChanged.invoke(gameObject(), on);
+    if (!notify) return;
+    Ref<GameObject> alive(&gameObject());
+    onValueChanged.invoke(gameObject(), on);
+    if (on && alive) onTurnedOn.invoke(gameObject());
 }
 
 void Toggle::eachFrame() {
@@ -38,6 +41,7 @@ void Toggle::reflect(TypeBuilder<Toggle>& t) {
         .field("group", &Toggle::group)
         .field("isOn", &Toggle::isOn_)
         .field("onValueChanged", &Toggle::onValueChanged)
+        .field("onTurnedOn", &Toggle::onTurnedOn)
         .op("setIsOn", &Toggle::setIsOn);
 }
 

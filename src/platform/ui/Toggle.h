@@ -15,6 +15,9 @@ public:
     Ref<Image> graphic;  // the check mark, shown while on
     Ref<ToggleGroup> group;
     UiEvent<bool> onValueChanged;
+    // Just the switching on (after onValueChanged): one call per choice of a group, where
+    // onValueChanged also tells of the member that went off.
+    UiEvent<> onTurnedOn;
 
     bool isOn() const { return isOn_; }
     // Changes the state; listeners hear of a change only.

@@ -4,7 +4,9 @@
 //   "onClick": [{"target": "#loader", "component": "SceneLoader", "operation": "MainSc"}]
 // "target" defaults to the widget's own object, "component" to the first component that has
 // the operation, and "arg" to the event's own value (a slider's value) when the operation takes
-// one. Bound calls run first, then code listeners, in the order they were added.
+// one. "argObject": "#id" passes an object of the file instead (a panel to open). The object's
+// own "SetActive" is bound with "component": "GameObject" and a bool "arg" (a tab shows its
+// page). Bound calls run first, then code listeners, in the order they were added.
 #include "platform/core/GameObject.h"
 #include "platform/core/Json.h"
 #include "platform/core/Reflection.h"
@@ -22,6 +24,8 @@ struct UiCall {
     std::string component;
     std::string operation;
     Json arg;  // null: none, or the event's value
+    Ref<GameObject> argObject;  // passed instead of arg when set
+    bool hasArgObject = false;  // (an argObject that is gone passes none)
 
     // Runs the call from the widget on `self`; failures are logged.
     void run(GameObject& self, const Arg& eventValue) const;

@@ -30,17 +30,22 @@ TEST(HeadlessRun, AfterTheRocketLaunchTheRoadGoesToTheMainMenuAndWritesTheDefaul
     EXPECT_EQ(r.scenes(), expected);
     std::vector<std::string> keys;
     for (const auto& w : r.events("settingsWrite")) keys.push_back(w["key"]);
+    // The first-run block, then the settings panel's quality and speaker mode, applied and
+    // stored each time the menu opens.
     const std::vector<std::string> order = {"HasPlayed",       "MevcutGemi",      "ship1",
                                             "Gemi2",           "Gemi3",           "Mission1Gecildi",
-                                            "Mission2Gecildi", "Mission3Gecildi", "Mission4Gecildi"};
+                                            "Mission2Gecildi", "Mission3Gecildi", "Mission4Gecildi",
+                                            "Quality",         "Sound"};
     EXPECT_EQ(keys, order);
     EXPECT_EQ(r.dump["settings"]["HasPlayed"]["value"], 1);
     EXPECT_EQ(r.dump["settings"]["RocketLaunched"]["value"], 1);
 
-    // The next start keeps the progress: no first-run block again.
+    // The next start keeps the progress: no first-run block again, only the settings applied.
     GameRun again = runGame(dir, {"--seconds", "6"});
     ASSERT_EQ(again.exitCode, 0) << again.errors;
-    EXPECT_TRUE(again.events("settingsWrite").empty());
+    keys.clear();
+    for (const auto& w : again.events("settingsWrite")) keys.push_back(w["key"]);
+    EXPECT_EQ(keys, (std::vector<std::string>{"Quality", "Sound"}));
     EXPECT_EQ(again.dump["scene"], "MainMenu");
 }
 
@@ -95,7 +100,7 @@ TEST(HeadlessRun, BadInvocationsFailWithAClearMessage) {
 TEST(HeadlessRun, TheMainMenusQuitDialogEndsTheProgram) {
     TempDir dir;
     std::ofstream(dir.path() / "in.json") << R"({"events": [
-        {"at": 0.5, "do": "click", "object": "Canvas/QuitButton"},
+        {"at": 0.5, "do": "click", "object": "Canvas/Menu/MainPanel/QuitButton"},
         {"at": 1.0, "do": "click", "object": "Canvas/QuitDialog/Yes"}]})";
     GameRun r = runGame(dir, {"--scene", "MainMenu", "--seconds", "10", "--input", (dir.path() / "in.json").string()});
     ASSERT_EQ(r.exitCode, 0) << r.errors;

@@ -18,8 +18,13 @@ struct Receiver : Component {
     void Volume(float v) { heard.push_back("Volume " + std::to_string(v)); }
     void Level(int v) { heard.push_back("Level " + std::to_string(v)); }
     void Say(std::string s) { heard.push_back("Say " + s); }
+    void Open(GameObject* go) { heard.push_back("Open " + (go ? go->name() : std::string("none"))); }
     static void reflect(TypeBuilder<Receiver>& t) {
-        t.op("Hit", &Receiver::Hit).op("Volume", &Receiver::Volume).op("Level", &Receiver::Level).op("Say", &Receiver::Say);
+        t.op("Hit", &Receiver::Hit)
+            .op("Volume", &Receiver::Volume)
+            .op("Level", &Receiver::Level)
+            .op("Say", &Receiver::Say)
+            .op("Open", &Receiver::Open);
     }
 };
 KZ_REGISTER_COMPONENT(Receiver);
@@ -93,12 +98,14 @@ TEST_F(Widgets, TogglesOfAGroupAreExclusive) {
     }
     frames(1);
     std::vector<std::string> heard;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         t[i]->onValueChanged.addListener([&, i](bool on) { heard.push_back(std::to_string(i) + (on ? "+" : "-")); });
+        t[i]->onTurnedOn.addListener([&, i] { heard.push_back(std::to_string(i) + " chosen"); });
+    }
     t[2]->setIsOn(true);
     EXPECT_FALSE(t[0]->isOn());
     EXPECT_TRUE(t[2]->isOn());
-    EXPECT_EQ(heard, (std::vector<std::string>{"0-", "2+"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"0-", "2+", "2 chosen"})) << "only the new choice is chosen";
     tap({960 + 400, 540});  // clicking the one that is on keeps it on
     EXPECT_TRUE(t[2]->isOn());
     group->allowSwitchOff = true;
@@ -154,6 +161,26 @@ TEST_F(Widgets, BoundCallsReachNamedOperationsWithTheirArguments) {
     EXPECT_EQ(r->heard, (std::vector<std::string>{"Hit", "Say merhaba", "Volume " + std::to_string(0.5f)}));
     EXPECT_EQ(codeListener, 1);
 
+    // An object passed as the argument, and an object's own SetActive.
+    GameObject& page = engine.world().create("Page");
+    auto bindPage = [&](const std::string& json) {
+        LoadContext ctx;
+        ctx.resolveObject = [&](std::string_view ref, std::string&) -> GameObject* {
+            return ref == "#target" ? &target : ref == "#page" ? &page : nullptr;
+        };
+        std::string error;
+        EXPECT_TRUE(button->type().field("onClick")->set(*button, Json::parse(json), ctx, error)) << error;
+    };
+    bindPage(R"([{"target": "#target", "operation": "Open", "argObject": "#page"},
+                 {"target": "#page", "component": "GameObject", "operation": "SetActive", "arg": false}])");
+    r->heard.clear();
+    button->press();
+    EXPECT_EQ(r->heard, (std::vector<std::string>{"Open Page"}));
+    EXPECT_FALSE(page.activeSelf());
+    bindPage(R"([{"target": "#page", "component": "GameObject", "operation": "SetActive", "arg": true}])");
+    button->press();
+    EXPECT_TRUE(page.activeSelf());
+
     // Bad bindings fail at load with a message.
     struct Bad {
         const char* json;
@@ -161,7 +188,10 @@ TEST_F(Widgets, BoundCallsReachNamedOperationsWithTheirArguments) {
     } bad[] = {{R"([{"operation": ""}])", "needs an \"operation\""},
                {R"([{"component": "Nope", "operation": "Hit"}])", "unknown component type"},
                {R"([{"component": "Receiver", "operation": "Miss"}])", "no operation \"Miss\""},
-               {R"([{"operation": "Hit", "when": 1}])", "unknown key"}};
+               {R"([{"operation": "Hit", "when": 1}])", "unknown key"},
+               {R"([{"component": "GameObject", "operation": "Destroy", "arg": true}])", "own operation is \"SetActive\""},
+               {R"([{"component": "GameObject", "operation": "SetActive"}])", "takes a bool"},
+               {R"([{"operation": "Open", "arg": 1, "argObject": "#page"}])", "\"arg\" or \"argObject\""}};
     for (const auto& b : bad) {
         LoadContext ctx;
         std::string error;

@@ -368,6 +368,52 @@ Image sprite(const Json& d) {
             const vec2 q = turned(p, -40.f);
             return unite(rocket((q - vec2(-0.22f, 0.12f)) * 1.15f) / 1.15f, rocket((q - vec2(0.26f, -0.18f)) * 1.15f) / 1.15f);
         }, col, 0.07f);
+    } else if (shape == "icon_nitro") {
+        // A flame with three speed chevrons ahead of it: the nitro burst.
+        const Sdf flame = [](vec2 p) {  // a tongue of fire streaming to the left
+            return sdPolygon(p, {{-0.62f, 0.f}, {-0.3f, 0.14f}, {-0.42f, 0.3f}, {0.f, 0.3f}, {0.16f, 0.16f},
+                                 {0.2f, 0.f}, {0.16f, -0.16f}, {0.f, -0.3f}, {-0.42f, -0.3f}, {-0.3f, -0.14f}}) - 0.04f;
+        };
+        cv.outlined([&](vec2 p) {
+            float v = flame(p - vec2(-0.2f, 0));
+            for (float x : {0.22f, 0.46f, 0.7f})
+                v = unite(v, unite(sdSegment(p, {x - 0.12f, 0.26f}, {x + 0.06f, 0}, 0.055f),
+                                   sdSegment(p, {x + 0.06f, 0}, {x - 0.12f, -0.26f}, 0.055f)));
+            return v;
+        }, col, 0.07f);
+    } else if (shape == "icon_dash") {
+        // The ship leaping forward, with speed lines behind it.
+        const Sdf ship = [](vec2 p) {
+            return sdPolygon(p, {{0.56f, 0.f}, {-0.16f, 0.34f}, {0.f, 0.f}, {-0.16f, -0.34f}}) - 0.02f;
+        };
+        cv.outlined([&](vec2 p) {
+            float v = ship(p - vec2(0.16f, 0));
+            v = unite(v, sdSegment(p, {-0.78f, 0.24f}, {-0.26f, 0.24f}, 0.045f));
+            v = unite(v, sdSegment(p, {-0.86f, 0.f}, {-0.2f, 0.f}, 0.045f));
+            v = unite(v, sdSegment(p, {-0.78f, -0.24f}, {-0.26f, -0.24f}, 0.045f));
+            return v;
+        }, col, 0.07f);
+    } else if (shape == "icon_cluster") {
+        // A bomb bursting into seven fragments.
+        cv.outlined([&](vec2 p) {
+            float v = sdCircle(p, 0.24f);
+            for (int i = 0; i < 7; ++i) {
+                const float a = glm::radians(90.f + i * 360.f / 7);
+                const vec2 dir(std::cos(a), std::sin(a));
+                v = unite(v, sdCircle(p - dir * 0.62f, 0.1f));
+                v = unite(v, sdSegment(p, dir * 0.32f, dir * 0.46f, 0.03f));
+            }
+            return v;
+        }, col, 0.07f);
+    } else if (shape == "icon_beam") {
+        // A beam from an emitter at the lower left, bouncing off a surface at the right.
+        cv.outlined([&](vec2 p) {
+            float v = sdCircle(p - vec2(-0.62f, -0.5f), 0.16f);
+            v = unite(v, sdSegment(p, {-0.62f, -0.5f}, {0.52f, 0.18f}, 0.06f));
+            v = unite(v, sdSegment(p, {0.52f, 0.18f}, {-0.1f, 0.66f}, 0.05f));
+            v = unite(v, sdSegment(p, {0.74f, -0.3f}, {0.74f, 0.7f}, 0.05f));
+            return v;
+        }, col, 0.07f);
     } else if (shape == "icon_stone") {
         // A lumpy rock with a lit upper left: the planet stones' counters (tinted per kind).
         const Sdf rock = [](vec2 p) {
