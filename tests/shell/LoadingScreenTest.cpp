@@ -33,7 +33,9 @@ protected:
         LO_LoadingScreen::templateName = "Stock_Style";
         Application::setDevelopmentBuild(false);
         EXPECT_TRUE(game.load("MainMenu"));
-        game.frames(2);
+        // The menu settles first: its sound settings restart the sound output (and every sound
+        // playing) a tenth of a second after it opens.
+        game.seconds(0.3);
     }
     ~LoadingScreen() override {
         Application::setDevelopmentBuild(false);

@@ -30,7 +30,7 @@ protected:
     // Starts Mission 1 from the main menu and takes a picture at `at` seconds.
     std::shared_ptr<Texture> shot(double at, test::GameRun& run) {
         const auto script = dir.path() / "start.json";
-        std::ofstream(script) << R"({"events": [{"frame": 10, "do": "click", "object": "Canvas/Mission1Button"}]})";
+        std::ofstream(script) << R"({"events": [{"at": 0.5, "do": "click", "object": "Canvas/Menu/MainPanel/StartButton"}]})";
         const auto file = dir.path() / "shot.png";
         run = test::runGame(dir, {"--scene", "MainMenu", "--input", script.string(), "--seconds", std::to_string(at + 0.3),
                                   "--screenshot", file.string(), "--at", std::to_string(at)},
