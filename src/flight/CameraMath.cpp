@@ -24,8 +24,7 @@ Quat slerpClamped(const Quat& from, const Quat& to, float t) {
 }
 
 void rotateAround(Transform& t, const Vec3& point, const Vec3& axis, float degrees) {
-    const Quat q = angleAxis(degrees, axis);
-    t.setPositionAndRotation(point + q * (t.position() - point), q * t.rotation());
+    t.rotateAround(point, axis, degrees);
 }
 
 }  // namespace kz

@@ -27,6 +27,14 @@ const char* VoiceOver::languageFolder() {
     return LocalizationManager::instance.currentLanguageID() == 1 ? "tr" : "en";
 }
 
+void VoiceOver::playSource(GameObject& speaker) {
+    if (auto* voice = speaker.getComponent<VoiceOver>(); voice && !voice->soundLine.empty()) {
+        voice->Say(voice->soundLine);
+        return;
+    }
+    if (auto* source = speaker.getComponent<AudioSource>()) source->play();
+}
+
 void VoiceOver::beforeFirstFrame() {
     // A scene shows no subtitle before the first line.
     if (!showing_) {
@@ -105,6 +113,7 @@ void VoiceOver::reflect(TypeBuilder<VoiceOver>& t) {
         .field("subtitlePanel", &VoiceOver::subtitlePanel)
         .field("speakerKey", &VoiceOver::speakerKey)
         .field("holdSeconds", &VoiceOver::holdSeconds)
+        .field("soundLine", &VoiceOver::soundLine)
         .state("line", &VoiceOver::line_)
         .state("showing", &VoiceOver::showing_)
         .op("Say", &VoiceOver::Say)

@@ -25,10 +25,16 @@ public:
     Ref<GameObject> subtitlePanel;
     std::string speakerKey;   // localization key of the speaker's name ("" for none)
     float holdSeconds = 0.8f;
+    // The line this speaker says whenever the game plays its sound (playSource): a scene's voice
+    // says its line in the language of the texts, with its subtitle. "" for none.
+    std::string soundLine;
 
     void Say(std::string line);
     // Ends the line and its subtitle at once.
     void Silence();
+
+    // Plays an object's sound: its VoiceOver's `soundLine` when it has one, else its sound source.
+    static void playSource(GameObject& speaker);
 
     // The subtitle's text for a line in the language in use ("" when the line has none).
     std::string subtitleText(std::string_view line);

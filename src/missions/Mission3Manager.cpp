@@ -35,21 +35,6 @@ Transform* mainCamera() {
     return cam ? &cam->transform() : nullptr;
 }
 
-// Puts `bar` where `place` is. On the HUD that is the place's anchors, pivot and offset (so the
-// bar stays there at every screen shape); elsewhere its world position.
-void moveTo(GameObject& bar, const GameObject& place) {
-    auto* to = bar.getComponent<RectTransform>();
-    const auto* from = place.getComponent<RectTransform>();
-    if (to && from) {
-        to->anchorMin = from->anchorMin;
-        to->anchorMax = from->anchorMax;
-        to->pivot = from->pivot;
-        to->setAnchoredPosition(from->anchoredPosition());
-        return;
-    }
-    bar.transform().setPosition(place.transform().position());
-}
-
 }  // namespace
 
 void Mission3Manager::LerpTransform(Transform& t1, const Transform& t2, float t) { lerpPlacement(t1, t2, t); }
@@ -62,7 +47,7 @@ void Mission3Manager::beforeFirstFrame() {
     // at it, so it is looked up by name while that HUD is still up.
     if (!thrSlider) thrSlider = Ref(world().find("ThrSlider"));
     if (GameObject* bar = shipHealth.get())
-        if (const GameObject* place = canPos.get()) moveTo(*bar, *place);
+        if (const GameObject* place = canPos.get()) putAt(*bar, *place);
     setActive(Gizlenecekler, false);
     setActive(gemi_canvas, false);
     Time::setTargetFrameRate(60);
@@ -111,8 +96,18 @@ void Mission3Manager::enterPortal() {
     if (GameObject* s = thrSlider.get())
         if (auto* slider = s->getComponent<Slider>()) slider->setValue(0);
     if (GameObject* ship = player.get()) {
-        if (auto* flight = ship->getComponent<PlayerFlightControl>()) flight->NitroDevredısı();
-        if (auto* body = ship->getComponent<Rigidbody>()) body->setVelocity(Vec3(0));
+        // The portal holds the ship: with its flight controls off, thrust still held (W) or a
+        // pointer off the centre no longer carries it on through the portal or turns it away
+        // from the victory view.
+        if (auto* flight = ship->getComponent<PlayerFlightControl>()) {
+            flight->NitroDevredısı();
+            flight->setEnabled(false);
+            PlayerFlightControl::speed = 0;  // what the closed throttle would have set
+        }
+        if (auto* body = ship->getComponent<Rigidbody>()) {
+            body->setVelocity(Vec3(0));
+            body->setAngularVelocity(Vec3(0));
+        }
     }
     invoke("Victory", 5);
 }

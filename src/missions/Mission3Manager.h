@@ -5,7 +5,8 @@
 // briefing's "tap to continue"); then the HUD appears with technology controls 2 and 3. Two seconds
 // after the last tower falls the chase camera gives way to a fixed view, three shooter ships
 // come in, and at 6 s the shield explodes (its sound at 7.5 s); at 10.5 s the chase camera is
-// back. Once the ship is within 50 units of the portal it stops, its model dissolves over 5 s
+// back. Once the ship is within 50 units of the portal it stops and stays (its flight controls
+// are switched off, so thrust still held does not carry it on), its model dissolves over 5 s
 // while the camera glides to the victory view, and then the mission is won: "Mission3Passed"
 // is stored, the jingle and fireworks start, the result window shows the rating and the game
 // stands still.

@@ -6,6 +6,8 @@ namespace kz {
 
 bool ObjectiveMarker::shows() const {
     if (!gameObject().activeInHierarchy() || gameObject().destroying()) return false;
+    // Shrunk to nothing (a shield passed, a pick-up taken, on its way out): nothing to fly to.
+    if (gameObject().transform().lossyScale() == Vec3(0)) return false;
     if (showWhile && !showWhile->activeInHierarchy()) return false;
     if (hideWhile && hideWhile->activeInHierarchy()) return false;
     return true;

@@ -1,8 +1,8 @@
 #pragma once
 // Marks an objective of a mission on the HUD (ObjectiveMarkers draws it): a place to fly to, a
-// thing to pick up. It shows while its object is active, with the localized `label` and its
-// distance, in its own colour; `showWhile` and `hideWhile` tie it to another object being active
-// (a HUD counter that appears with a phase of the mission, say).
+// thing to pick up. It shows while its object is active (and not shrunk to nothing), with the
+// localized `label` and its distance, in its own colour; `showWhile` and `hideWhile` tie it to
+// another object being active (a HUD counter that appears with a phase of the mission, say).
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflection.h"

@@ -6,8 +6,14 @@
 // slows as it arrives.
 namespace kz {
 
+class GameObject;
 class Transform;
 
 void lerpPlacement(Transform& t1, const Transform& t2, float t);
+
+// Puts `item` where `place` is. On the HUD that is the place's anchors, pivot and offset (so the
+// item stays there at every screen shape); elsewhere its world position. The missions move the
+// health bar to their own place on the HUD this way.
+void putAt(GameObject& item, const GameObject& place);
 
 }  // namespace kz

@@ -3,6 +3,7 @@
 #include "pilot/Mission1Strategy.h"
 #include "pilot/Mission2Strategy.h"
 #include "pilot/Mission3Strategy.h"
+#include "pilot/Mission4Strategy.h"
 
 #include <functional>
 
@@ -20,6 +21,7 @@ const Entry kStrategies[] = {
     {"Mission1", [] { return std::make_unique<Mission1Strategy>(); }},
     {"Mission2", [] { return std::make_unique<Mission2Strategy>(); }},
     {"Mission3", [] { return std::make_unique<Mission3Strategy>(); }},
+    {"Mission4", [] { return std::make_unique<Mission4Strategy>(); }},
 };
 
 }  // namespace

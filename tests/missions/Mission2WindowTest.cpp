@@ -2,6 +2,7 @@
 // dark and red blasts and the scanner's pulses once the ship is inside its field (the ship held
 // at full thrust from the end of the briefing).
 #include "platform/render/Texture.h"
+#include "support/PictureShare.h"
 #include "support/RunGame.h"
 
 #include <cstdlib>
@@ -9,26 +10,8 @@
 
 using namespace kz;
 
-namespace {
-
-struct Box {
-    float x0, y0, x1, y1;  // shares of the picture's width and height, from the top left
-};
-
-// Pixels of a box of the picture (read top-down) that pass a test, as a share of the box.
-template <typename F>
-float share(const Texture& png, Box b, F&& pass) {
-    const int w = png.width(), h = png.height();
-    int n = 0, hit = 0;
-    for (int y = static_cast<int>(b.y0 * h); y < static_cast<int>(b.y1 * h); ++y)
-        for (int x = static_cast<int>(b.x0 * w); x < static_cast<int>(b.x1 * w); ++x) {
-            ++n;
-            hit += pass(png.pixel(x, h - 1 - y));
-        }
-    return n ? static_cast<float>(hit) / n : 0;
-}
-
-}  // namespace
+using test::Box;
+using test::share;
 
 TEST(Mission2Window, ShowsTheBaseAndThenTheAbsorberWithItsEffects) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";

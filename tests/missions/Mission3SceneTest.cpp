@@ -5,10 +5,12 @@
 // it, the mine layers keep their count) and the defeat.
 #include "Mission3Fixture.h"
 #include "combat/TargetHealthBar.h"
+#include "flight/CustomP.h"
 #include "flight/PlayerFlightControl.h"
 #include "missions/BriefingPanel.h"
 #include "missions/Mission3succssesful.h"
 #include "missions/ObjectiveMarkers.h"
+#include "platform/input/Input.h"
 #include "platform/packages/Actor.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
@@ -198,14 +200,20 @@ TEST_F(Mission3Scene, InThePortalTheShipStopsDissolvesAndFiveSecondsLaterTheMiss
     ASSERT_TRUE(dissolve);
     EXPECT_EQ(dissolve->shader(), "dissolve");
     const Vec3 parked = ship().transform().position();
+    const Quat heading = ship().transform().rotation();
     const Vec3 victoryView = at("VictoryCam").transform().position();
+    // A player still holding thrust, the pointer off to one side: the portal holds the ship.
+    Input::setKey(Key::W, true);
+    CustomP::pointerPosition = Vec2(Screen::width() * 0.9f, Screen::height() * 0.2f);
     const float gap = glm::length(camera().position() - victoryView);
 
     for (int s = 1; s <= 4; ++s) {
         untilTime(entered + s);
         EXPECT_NEAR(dissolve->getFloat("_DissolveAmount"), 0.2f * s, 0.01f) << s << " s in";
     }
-    EXPECT_LT(glm::length(ship().transform().position() - parked), 0.5f) << "the ship does not move by itself";
+    EXPECT_LT(glm::length(ship().transform().position() - parked), 0.5f) << "the ship stays in the portal";
+    EXPECT_GT(std::abs(glm::dot(ship().transform().rotation(), heading)), 0.9999f) << "and does not turn";
+    Input::setKey(Key::W, false);
     EXPECT_LT(glm::length(camera().position() - victoryView), gap * 0.1f) << "the camera glides to the victory view";
     EXPECT_FALSE(game.store.hasKey("Mission3Passed"));
 

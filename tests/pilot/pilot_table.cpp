@@ -1,12 +1,13 @@
 // Prints how a mission goes for the scripted pilots: every pilot with every seed, played by the
 // program headless, several at once.
 //
-//   pilot_table [--mission 1|2|3] [--seeds N] [--pilots none,human,perfect] [--jobs J]
+//   pilot_table [--mission 1|2|3|4] [--seeds N] [--pilots none,human,perfect] [--jobs J]
 //
 // Mission 1 by default; seeds run from 1 to N (10 by default).
 #include "Mission1Runs.h"
 #include "Mission2Runs.h"
 #include "Mission3Runs.h"
+#include "Mission4Runs.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
         else if (flag == "--mission") mission = std::atoi(value.c_str());
         else if (flag == "--pilots") pilots = splitPilots(value);
         else {
-            std::fprintf(stderr, "usage: pilot_table [--mission 1|2|3] [--seeds N] [--pilots none,human,perfect] [--jobs J]\n");
+            std::fprintf(stderr, "usage: pilot_table [--mission 1|2|3|4] [--seeds N] [--pilots none,human,perfect] [--jobs J]\n");
             return 2;
         }
     }
@@ -72,8 +73,17 @@ int main(int argc, char** argv) {
         const auto runs = kz::test::playMission3(plan);
         return report(runs, kz::test::mission3Table(runs));
     }
+    if (mission == 4) {
+        kz::test::Mission4Plan plan;
+        plan.program = KOZMIK_EXE;
+        plan.pilots = pilots;
+        plan.seeds = seedList;
+        plan.jobs = jobs;
+        const auto runs = kz::test::playMission4(plan);
+        return report(runs, kz::test::mission4Table(runs));
+    }
     if (mission != 1) {
-        std::fprintf(stderr, "pilot_table: there is no mission %d here (1, 2 or 3)\n", mission);
+        std::fprintf(stderr, "pilot_table: there is no mission %d here (1, 2, 3 or 4)\n", mission);
         return 2;
     }
     kz::test::Mission1Plan plan;

@@ -6,7 +6,10 @@
 // Each scene is looked at twice: soon after it loads, and after its opening (a mission's
 // briefing) when it is still the same scene. Labels of windows are laid out as if the window
 // were up; labels not shown yet are laid out with the text their localization key gives them;
-// the score is laid out at a five-digit value.
+// the score is laid out at a five-digit value. The hangar's information panel is filled by the
+// item shown, so in a scene with a hangar every item is shown in turn and looked at.
+#include "hangar/MarketItem.h"
+#include "hangar/MarketTechnologies.h"
 #include "localization/LocalizationManager.h"
 #include "localization/LocalizationUIText.h"
 #include "localization/LocalizationUITextPro.h"
@@ -31,6 +34,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 using namespace kz;
 using kz::test::Game;
@@ -182,6 +186,18 @@ TEST_P(LayoutFits, EveryLabelStaysInItsBoxAndOnScreen) {
     look("at the start");
     for (int f = 0; f < 12 * 60 && game.scene() == c.scene; ++f) game.frames(1);
     if (game.scene() == c.scene) look("after the opening");
+    if (game.scene() == c.scene) {
+        std::vector<std::pair<std::string, std::function<void()>>> items;
+        game.engine.world().forEachObjectOfType<MarketItem>(
+            [&](MarketItem* m) { return items.emplace_back(m->gameObject().path(), [m] { m->createObj(); }), false; }, true);
+        game.engine.world().forEachObjectOfType<MarketTechnologies>(
+            [&](MarketTechnologies* m) { return items.emplace_back(m->gameObject().path(), [m] { m->createObj(); }), false; },
+            true);
+        for (auto& [path, show] : items) {
+            show();
+            look(fmt::format("showing {}", path).c_str());
+        }
+    }
     std::sort(faults.begin(), faults.end());
     faults.erase(std::unique(faults.begin(), faults.end()), faults.end());
     std::string all;

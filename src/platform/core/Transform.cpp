@@ -104,6 +104,12 @@ void Transform::rotate(const Vec3& axis, float degrees, Space space) {
         setRotation(r * rotation());
 }
 
+void Transform::rotateAround(const Vec3& point, const Vec3& axis, float degrees) {
+    if (glm::length(axis) < 1e-9f) return;
+    const Quat q = angleAxis(degrees, axis);
+    setPositionAndRotation(point + q * (position() - point), q * rotation());
+}
+
 void Transform::lookAt(const Vec3& target, const Vec3& worldUp) {
     Vec3 dir = target - position();
     if (glm::length(dir) < 1e-9f) return;

@@ -55,6 +55,8 @@ public:
     void rotate(const Vec3& eulerDegrees, Space space = Space::Self);
     void rotate(const Vec3& axis, float degrees, Space space = Space::Self);
     void lookAt(const Vec3& target, const Vec3& worldUp = {0, 1, 0});
+    // Turns about a world axis through a world point: position and rotation both follow.
+    void rotateAround(const Vec3& point, const Vec3& axis, float degrees);
 
     // Hierarchy. setParent keeps the world placement unless worldPositionStays is false.
     Transform* parent() const { return parent_; }

@@ -11,6 +11,7 @@
 #include "platform/ui/NineSlice.h"
 #include "platform/ui/ScreenWindow.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
 
@@ -253,12 +254,87 @@ void UiSystem::pollInput() {
     }
     std::erase_if(touches_, [](const PointerState& p) { return !p.down; });
 
+    if (Input::rawMouseButtonDown(0) || !touches.empty()) keyFocus_ = false;
+    if (!openDropdown()) {
+        if (Input::getKeyDown(Key::Up)) navigate(NavDirection::Up);
+        if (Input::getKeyDown(Key::Down)) navigate(NavDirection::Down);
+        if (Input::getKeyDown(Key::Left)) navigate(NavDirection::Left);
+        if (Input::getKeyDown(Key::Right)) navigate(NavDirection::Right);
+    }
+
     // Submit the selected element. Return (and the pad's A, which presses it) only: Space is a
     // fire key in the missions, and a HUD button pressed earlier stays selected.
     if (Input::getKeyDown(Key::Return))
         if (GameObject* sel = EventSystem::currentSelectedGameObject(); sel && sel->activeInHierarchy())
             if (auto* s = sel->getComponent<Selectable>(); s && s->isActiveAndEnabled() && s->isInteractable())
                 s->onSubmit();
+}
+
+void UiSystem::navigable(std::vector<NavCandidate>& out) const {
+    out.clear();
+    for (GameObject* go : world().objects()) {
+        if (!go->activeInHierarchy() || !shows(*go)) continue;
+        auto* s = go->getComponent<Selectable>();
+        if (!s || !s->isActiveAndEnabled() || !s->isInteractable()) continue;
+        bool hud = false;
+        for (const Transform* t = &go->transform(); t && !hud; t = t->parent())
+            if (auto* h = t->gameObject().getComponent<HudElement>(); h && h->isActiveAndEnabled()) hud = true;
+        if (hud) continue;  // the arrow keys steer in flight
+        const std::optional<UiRect> r = screenRectOf(*go);
+        if (!r || r->w <= 0 || r->h <= 0) continue;
+        const GameObject* hit = hitTest(r->center());
+        bool reached = false;
+        for (const Transform* t = hit ? &hit->transform() : nullptr; t && !reached; t = t->parent())
+            reached = &t->gameObject() == go;
+        if (reached) out.push_back({s, *r});
+    }
+}
+
+void UiSystem::navigate(NavDirection dir) {
+    std::vector<NavCandidate> candidates;
+    navigable(candidates);
+    if (candidates.empty()) return;
+    GameObject* selected = EventSystem::currentSelectedGameObject();
+    auto at = std::find_if(candidates.begin(), candidates.end(),
+                           [&](const NavCandidate& n) { return &n.selectable->gameObject() == selected; });
+    keyFocus_ = true;
+    if (at == candidates.end()) {
+        // Nothing reachable is selected: the first press picks the first widget on screen.
+        candidates.front().selectable->select();
+        return;
+    }
+    if (auto* slider = dynamic_cast<Slider*>(at->selectable)) {
+        const bool horizontal =
+            slider->direction == SliderDirection::LeftToRight || slider->direction == SliderDirection::RightToLeft;
+        const bool along = horizontal ? (dir == NavDirection::Left || dir == NavDirection::Right)
+                                      : (dir == NavDirection::Up || dir == NavDirection::Down);
+        if (along) {
+            const bool towardsEnd = dir == NavDirection::Right || dir == NavDirection::Up;
+            const bool reversed =
+                slider->direction == SliderDirection::RightToLeft || slider->direction == SliderDirection::TopToBottom;
+            const float step = sliderStep(slider->minValue, slider->maxValue, slider->wholeNumbers);
+            const float sign = (towardsEnd != reversed) ? 1.f : -1.f;
+            slider->setValue(slider->value() + sign * step);
+            return;
+        }
+    }
+    if (Selectable* next = nextInDirection(at->rect, dir, candidates, at->selectable)) next->select();
+}
+
+void UiSystem::drawFocus(float screenH) const {
+    if (!keyFocus_) return;
+    GameObject* selected = EventSystem::currentSelectedGameObject();
+    if (!selected || !shows(*selected)) return;
+    const std::optional<UiRect> r = screenRectOf(*selected);
+    if (!r) return;
+    // A gold frame just outside the widget.
+    const float t = std::max(2.f, std::round(static_cast<float>(Screen::height()) / 300));
+    const UiRect o{r->x - t, r->y - t, r->w + 2 * t, r->h + 2 * t};
+    const Color gold{1, 0.82f, 0.4f, 1};
+    OverlayPainter::drawRect(toOverlay({o.x, o.y, o.w, t}, screenH), gold);
+    OverlayPainter::drawRect(toOverlay({o.x, o.y + o.h - t, o.w, t}, screenH), gold);
+    OverlayPainter::drawRect(toOverlay({o.x, o.y, t, o.h}, screenH), gold);
+    OverlayPainter::drawRect(toOverlay({o.x + o.w - t, o.y, t, o.h}, screenH), gold);
 }
 
 bool UiSystem::click(GameObject& element, std::string& error) {
@@ -329,8 +405,12 @@ void UiSystem::beginOverlay() {
 }
 
 void UiSystem::endOverlay() {
-    if (windowsUp_.empty() || !OverlayPainter::active()) return;
+    if (!OverlayPainter::active()) return;
     const float screenW = static_cast<float>(Screen::width()), screenH = static_cast<float>(Screen::height());
+    if (windowsUp_.empty()) {
+        drawFocus(screenH);
+        return;
+    }
     float veil = 0;
     for (ScreenWindow* w : windowsUp_) veil = std::max(veil, std::clamp(w->dim, 0.f, 1.f) * groupAlphaOf(w->gameObject()));
     if (veil > 0.001f) OverlayPainter::drawRect({0, 0, screenW, screenH}, Color{0, 0, 0, veil});
@@ -342,6 +422,7 @@ void UiSystem::endOverlay() {
         if (!area) continue;
         drawTree(w->gameObject(), *area, canvas->scaleFactor(), groupAlphaOf(parent->gameObject()), screenH, true);
     }
+    drawFocus(screenH);
 }
 
 void UiSystem::drawTree(GameObject& go, const UiRect& parent, float scale, float alpha, float screenH, bool window) {

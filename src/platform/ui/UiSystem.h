@@ -1,6 +1,7 @@
 #pragma once
 // Runs the UI: routes the pointer (mouse and every touch finger) to the top-most element under
-// it, submits the selected element on Return / pad A, and draws every canvas over the
+// it, moves the selection with the arrow keys / D-pad (UiNavigation.h) and submits the selected
+// element on Return / pad A, and draws every canvas over the
 // 3D view at the start of the overlay pass (components' own overlay drawing comes after, on
 // top). Windows that are up (ScreenWindow) own the screen: they are drawn last, over a veil
 // that dims everything else, only they take the pointer, and the flight HUD (HudElement, the
@@ -12,6 +13,7 @@
 #include "platform/ui/Pointer.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TextLayout.h"
+#include "platform/ui/UiNavigation.h"
 
 #include <map>
 #include <string>
@@ -54,6 +56,9 @@ public:
     // covers its centre.
     bool click(GameObject& element, std::string& error);
 
+    // The selection was moved by keys since the pointer was last used: it shows a frame.
+    bool keyFocus() const { return keyFocus_; }
+
     static UiSystem* current();
 
 private:
@@ -76,6 +81,12 @@ private:
     // Skipped while windows are up: HUD elements, and the windows themselves in the first pass.
     bool stepsAside(const GameObject& go) const;
     Dropdown* openDropdown() const;
+    // Widgets the keys can reach: shown, interactable, not part of the flight HUD, and the
+    // top-most element at their centre (so nothing covers them and, while a window is up, only
+    // the windows' count).
+    void navigable(std::vector<NavCandidate>& out) const;
+    void navigate(NavDirection dir);
+    void drawFocus(float screenH) const;
     void sortedCanvases(std::vector<Canvas*>& out) const;
 
     PointerState mouse_;
@@ -101,6 +112,7 @@ private:
     std::map<const TextLabel*, CachedText> textCache_;
     std::vector<ScreenWindow*> windowsUp_;
     bool hudAside_ = false;
+    bool keyFocus_ = false;
     std::vector<SlicePart> slices_;
     UiSystem* previous_ = nullptr;
 };
