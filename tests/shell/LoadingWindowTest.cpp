@@ -1,6 +1,7 @@
 // The loading screen and the ad over it, in a window: a mission started from the main menu
 // shows its loading screen (picture, title, the bar filling), then the full-screen test ad.
 #include "platform/render/Texture.h"
+#include "support/PictureShare.h"
 #include "support/RunGame.h"
 
 #include <cstdlib>
@@ -9,18 +10,6 @@
 using namespace kz;
 
 namespace {
-
-// The share of pixels in a rectangle (fractions of the picture, y from the top) that pass.
-template <typename F>
-double share(const Texture& png, double x0, double y0, double x1, double y1, F&& pass) {
-    int hits = 0, all = 0;
-    for (int y = static_cast<int>(y0 * png.height()); y < static_cast<int>(y1 * png.height()); y += 2)
-        for (int x = static_cast<int>(x0 * png.width()); x < static_cast<int>(x1 * png.width()); x += 2) {
-            ++all;
-            hits += pass(png.pixel(x, png.height() - 1 - y));
-        }
-    return all ? double(hits) / all : 0;
-}
 
 bool accent(const Color& c) { return c.r > 0.75f && c.g > 0.55f && c.b < 0.6f && c.r > c.b + 0.3f; }
 bool lit(const Color& c) { return c.r + c.g + c.b > 0.45f; }
@@ -59,16 +48,16 @@ TEST_F(LoadingWindow, TheLoadingScreenShowsItsPictureTitleAndFillingBar) {
     EXPECT_TRUE(hasObject(run, "Mission1_Style(Clone)"));
     EXPECT_FALSE(hasObject(run, "AdOverlay(Clone)")) << "before the interstitial";
     // The picture fills the middle: a lit scene, not the menu's buttons.
-    EXPECT_GT(share(*png, 0.1, 0.3, 0.9, 0.7, lit), 0.05) << "a picture in the middle";
-    EXPECT_LT(share(*png, 0.32, 0.28, 0.68, 0.36, [](const Color& c) { return c.b > 0.7f && c.r < 0.4f; }), 0.3)
+    EXPECT_GT(test::share(*png, {0.1f, 0.3f, 0.9f, 0.7f}, lit), 0.05) << "a picture in the middle";
+    EXPECT_LT(test::share(*png, {0.32f, 0.28f, 0.68f, 0.36f}, [](const Color& c) { return c.b > 0.7f && c.r < 0.4f; }), 0.3)
         << "the menu's blue buttons are covered";
     // The title in the accent colour at the top left, the bar filling at the bottom.
-    EXPECT_GT(share(*png, 0.03, 0.03, 0.3, 0.11, accent), 0.03) << "the title";
+    EXPECT_GT(test::share(*png, {0.03f, 0.03f, 0.3f, 0.11f}, accent), 0.03) << "the title";
     // The bar stands at 90 % while the mission waits for its loading time: filled on the left,
     // empty track at its right end.
-    EXPECT_GT(share(*png, 0.06, 0.925, 0.5, 0.945, accent), 0.15) << "the bar's fill";
-    EXPECT_LT(share(*png, 0.81, 0.925, 0.86, 0.945, accent), 0.02) << "the bar's empty end";
-    EXPECT_GT(share(*png, 0.88, 0.86, 0.98, 0.98, accent), 0.05) << "the ring";
+    EXPECT_GT(test::share(*png, {0.06f, 0.925f, 0.5f, 0.945f}, accent), 0.15) << "the bar's fill";
+    EXPECT_LT(test::share(*png, {0.81f, 0.925f, 0.86f, 0.945f}, accent), 0.02) << "the bar's empty end";
+    EXPECT_GT(test::share(*png, {0.88f, 0.86f, 0.98f, 0.98f}, accent), 0.05) << "the ring";
 }
 
 TEST_F(LoadingWindow, TheInterstitialCoversTheLoadingScreenWithOurAd) {
@@ -79,8 +68,8 @@ TEST_F(LoadingWindow, TheInterstitialCoversTheLoadingScreenWithOurAd) {
     ASSERT_TRUE(hasObject(run, "AdOverlay(Clone)"));
     EXPECT_EQ(run.dump["timeScale"], 0) << "the game stands still under the ad";
     // The test-mode badge at the top left, the countdown ring at the top right, the art between.
-    EXPECT_GT(share(*png, 0.035, 0.03, 0.18, 0.08, accent), 0.4) << "the TEST AD badge";
-    EXPECT_GT(share(*png, 0.92, 0.03, 0.98, 0.13, accent), 0.05) << "the countdown ring";
-    EXPECT_GT(share(*png, 0.1, 0.15, 0.9, 0.65, lit), 0.05) << "the ad's picture";
-    EXPECT_GT(share(*png, 0.05, 0.74, 0.3, 0.86, accent), 0.05) << "the headline";
+    EXPECT_GT(test::share(*png, {0.035f, 0.03f, 0.18f, 0.08f}, accent), 0.4) << "the TEST AD badge";
+    EXPECT_GT(test::share(*png, {0.92f, 0.03f, 0.98f, 0.13f}, accent), 0.05) << "the countdown ring";
+    EXPECT_GT(test::share(*png, {0.1f, 0.15f, 0.9f, 0.65f}, lit), 0.05) << "the ad's picture";
+    EXPECT_GT(test::share(*png, {0.05f, 0.74f, 0.3f, 0.86f}, accent), 0.05) << "the headline";
 }
