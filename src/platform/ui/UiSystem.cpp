@@ -263,9 +263,10 @@ void UiSystem::pollInput() {
     }
 
     // Submit the selected element. Return (and the pad's A, which presses it) only: Space is a
-    // fire key in the missions, and a HUD button pressed earlier stays selected.
+    // fire key in the missions, and a HUD button pressed earlier stays selected. An element a
+    // window or panel now covers is not pressed (the settings button under the settings window).
     if (Input::getKeyDown(Key::Return))
-        if (GameObject* sel = EventSystem::currentSelectedGameObject(); sel && sel->activeInHierarchy())
+        if (GameObject* sel = EventSystem::currentSelectedGameObject(); sel && reachableRect(*sel))
             if (auto* s = sel->getComponent<Selectable>(); s && s->isActiveAndEnabled() && s->isInteractable())
                 s->onSubmit();
 }
@@ -280,14 +281,18 @@ void UiSystem::navigable(std::vector<NavCandidate>& out) const {
         for (const Transform* t = &go->transform(); t && !hud; t = t->parent())
             if (auto* h = t->gameObject().getComponent<HudElement>(); h && h->isActiveAndEnabled()) hud = true;
         if (hud) continue;  // the arrow keys steer in flight
-        const std::optional<UiRect> r = screenRectOf(*go);
-        if (!r || r->w <= 0 || r->h <= 0) continue;
-        const GameObject* hit = hitTest(r->center());
-        bool reached = false;
-        for (const Transform* t = hit ? &hit->transform() : nullptr; t && !reached; t = t->parent())
-            reached = &t->gameObject() == go;
-        if (reached) out.push_back({s, *r});
+        if (const std::optional<UiRect> r = reachableRect(*go)) out.push_back({s, *r});
     }
+}
+
+std::optional<UiRect> UiSystem::reachableRect(const GameObject& element) const {
+    if (!element.activeInHierarchy() || !shows(element)) return std::nullopt;
+    const std::optional<UiRect> r = screenRectOf(element);
+    if (!r || r->w <= 0 || r->h <= 0) return std::nullopt;
+    const GameObject* hit = hitTest(r->center());
+    for (const Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+        if (&t->gameObject() == &element) return r;
+    return std::nullopt;
 }
 
 void UiSystem::navigate(NavDirection dir) {
