@@ -1,6 +1,7 @@
 #include "platform/ui/UiSystem.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/SmallSort.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/render/Overlay.h"
@@ -68,7 +69,7 @@ void UiSystem::sortedCanvases(std::vector<Canvas*>& out) const {
         if (!c->transform().parent() || !canvasOf(c->transform().parent()->gameObject())) out.push_back(c);
         return false;
     });
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    stableSortSmall(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 }
 
 void UiSystem::refreshWindows() {
@@ -536,8 +537,8 @@ void UiSystem::drawLabel(const TextLabel& label, const UiRect& r, float scale, f
         cache.alignment = static_cast<int>(label.alignment);
         cache.color = label.color;
         cache.markup = markup;
-        layoutText(parseRichText(label.text, markup, label.color, static_cast<float>(label.fontSize)), px, scale,
-                   label.alignment, cache.quads);
+        const size_t n = parseRichText(label.text, markup, label.color, static_cast<float>(label.fontSize), runs_);
+        layoutText(std::span<const TextRun>(runs_.data(), n), px, scale, label.alignment, cache.quads);
     }
     cache.usedFrame = Engine::current().time().frameCount;
     Font* regular = Font::get(false);

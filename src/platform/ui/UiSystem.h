@@ -114,6 +114,7 @@ private:
         std::vector<GlyphQuad> quads;
     };
     std::map<const TextLabel*, CachedText> textCache_;
+    std::vector<TextRun> runs_;  // a label's parsed text, kept for its room
     std::vector<ScreenWindow*> windowsUp_;
     bool hudAside_ = false;
     bool keyFocus_ = false;
