@@ -7,6 +7,8 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/packages/Joystick.h"
+#include "platform/ui/Pointer.h"
+#include "platform/ui/UiSystem.h"
 
 namespace kz {
 
@@ -31,6 +33,7 @@ void CustomP::beforeFirstFrame() {
 void CustomP::applyControlSettings() {
     const ControlSettings controls = ControlSettings::read();
     // A steering source the player pinned in the settings is the only one; otherwise the scene's.
+    steeringPinned_ = controls.steering != SteeringSource::Auto;
     switch (controls.steering) {
         case SteeringSource::Auto: break;
         case SteeringSource::Pointer: use_mouse_input = true, use_joystick_input = false, use_gamepad_input = false; break;
@@ -42,7 +45,14 @@ void CustomP::applyControlSettings() {
 
 void CustomP::eachPhysicsStep() {
     Vec2 fromMouse{0, 0}, fromSticks{0, 0};
-    if (use_mouse_input) {
+    // The mouse steers while it is the device in use (or the player pinned the pointer): after a
+    // finger or the pad, a resting cursor or a mouse made up from a tap must not pull the ship.
+    const bool mouseInUse = steeringPinned_ || Input::lastDevice() == InputDevice::KeyboardMouse;
+    if (use_mouse_input && !mouseInUse) {
+        mouseFrame_ = Time::frameCount();
+        unappliedMouse_ = {0, 0};
+        cursorSeen_ = false;  // where the cursor rests meanwhile says nothing
+    } else if (use_mouse_input) {
         const long long frame = Time::frameCount();
         if (frame != mouseFrame_) {
             const Vec2 moved = unappliedMouse_ + pointer::mouseDelta(mouse_sensitivity_modifier, invert_y_axis);
@@ -53,8 +63,9 @@ void CustomP::eachPhysicsStep() {
                 // A drag a HUD control took (the on-screen joystick, the throttle) is the control's.
             } else if (Input::cursorVisible() && !Input::cursorLocked()) {
                 // The system cursor shows: it and the pointer are one, or the two would drift apart.
-                // (Where it rests before the player first moves it says nothing.)
-                if (cursorSeen_ && cursor != lastCursor_) fromMouse = cursor - pointerPosition;
+                // (Where it rests before the player first moves it says nothing.) Over a HUD
+                // control the cursor is on its way to a click, not steering: the pointer waits.
+                if (cursorSeen_ && cursor != lastCursor_ && !overHudControl(cursor)) fromMouse = cursor - pointerPosition;
             } else {
                 fromMouse = moved;
             }
@@ -76,6 +87,18 @@ void CustomP::eachPhysicsStep() {
     if (pointer_returns_to_center && !mouseSteers_)
         pointer::returnToCentre(pointerPosition, deadzone_rect, instant_snapping, center_speed, Time::deltaTime());
     pointer::clampToScreen(pointerPosition);
+}
+
+bool CustomP::overHudControl(Vec2 cursor) {
+    const UiSystem* ui = UiSystem::current();
+    if (!ui) return false;
+    // A control, or a picture inside one (a slider's handle, a button's icon); a picture alone
+    // (the crosshair, a frame) does not count.
+    const GameObject* hit = ui->hitTest(cursor);
+    for (const Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+        for (const auto& c : t->gameObject().components())
+            if (c->alive() && c->isActiveAndEnabled() && dynamic_cast<const PointerHandler*>(c.get())) return true;
+    return false;
 }
 
 void CustomP::eachFrame() {

@@ -15,6 +15,11 @@
 // and hidden it moves by the mouse's movement times the sensitivity. A drag that a HUD control
 // took (the on-screen joystick, the throttle slider) does not move it.
 //
+// Which device steers follows the one the player used last: the mouse only while it is that
+// device (a finger or the pad takes over the moment it is used, the mouse again when it moves
+// or clicks), unless the settings pin a source. On desktop the cursor passing over a HUD
+// control on its way to a click does not steer.
+//
 // The pull back to the centre balances a stick's deflection; a mouse pointer stays where the
 // player put it. So while the mouse was the last source to move it, the pointer does not drift
 // back; a touch of the joystick or the stick hands the pointer back to the pull.
@@ -64,12 +69,15 @@ public:
 private:
     // The player's choices of the settings panel: a pinned steering source, the joystick's dead zone.
     void applyControlSettings();
+    // The cursor is over a control of the UI (a HUD button, the throttle, the joystick).
+    static bool overHudControl(Vec2 cursor);
 
     long long mouseFrame_ = -1;     // the last frame whose mouse movement was added
     Vec2 unappliedMouse_{0, 0};     // movement of frames that had no physics step
     bool mouseSteers_ = false;      // the mouse moved the pointer last
     Vec2 lastCursor_{0, 0};         // the system cursor at the last step
     bool cursorSeen_ = false;
+    bool steeringPinned_ = false;   // the player chose one steering source in the settings
 };
 
 }  // namespace kz

@@ -1,6 +1,6 @@
 #include "flight/PlayerFlightControl.h"
 
-#include "flight/CameraMath.h"
+#include "flight/FlightModel.h"
 #include "flight/ControlSettings.h"
 #include "flight/CustomP.h"
 #include "localization/LocalizationManager.h"
@@ -32,7 +32,6 @@ namespace {
 
 constexpr float kFlameScalePerSpeed = 0.0008888964f * 2;
 constexpr float kNitroSpeed = 1000;
-constexpr float kShotForce = 9000;
 
 AudioSource* thrusterSound(const Ref<GameObject>& ab1) { return ab1 ? ab1->getComponent<AudioSource>() : nullptr; }
 
@@ -171,27 +170,13 @@ void PlayerFlightControl::eachPhysicsStep() {
     } else {
         currentMag = glm::length(body->velocity());
         if (thrust_exists) {
-            float target;
-            const float thrust = Input::getAxis("Thrust");
-            if (thrust > 0) {
-                target = afterburner_speed;
-                afterburner_Active = true;
-                slow_Active = false;
-            } else if (thrust < 0) {
-                target = slow_speed;
-                afterburner_Active = false;
-                slow_Active = true;
-            } else {
-                target = speed;
-                afterburner_Active = false;
-                slow_Active = false;
-            }
-            currentMag += (target - currentMag) * std::clamp(thrust_transition_speed * dt, 0.f, 1.f);
+            const ThrustResult t = easeSpeed(currentMag, Input::getAxis("Thrust"), speed, afterburner_speed, slow_speed,
+                                             thrust_transition_speed, dt);
+            currentMag = t.speed;
+            afterburner_Active = t.afterburner;
+            slow_Active = t.slow;
         }
-        body->addRelativeTorque({pitch * turnspeed * dt, yaw * turnspeed * dt,
-                                 roll * turnspeed * (rollSpeedModifier * 0.5f) * dt},
-                                ForceMode::Force);
-        body->setVelocity(transform().forward() * currentMag);
+        flyStep(*body, transform(), pitch, yaw, roll, turnspeed, rollSpeedModifier, currentMag, dt);
     }
     if (use_banking) bank();
 }
@@ -199,27 +184,14 @@ void PlayerFlightControl::eachPhysicsStep() {
 void PlayerFlightControl::pointerOffsets() {
     const float W = static_cast<float>(Screen::width()), H = static_cast<float>(Screen::height());
     mousePos = CustomP::pointerPosition;
-    float v = std::abs(mousePos.y - H * 0.5f);
-    float h = std::abs(mousePos.x - W * 0.5f);
-    v = v < DZ ? 0 : v - DZ;
-    h = h < DZ ? 0 : h - DZ;
-    distFromVertical = std::clamp(v, 0.f, H);
-    distFromHorizontal = std::clamp(h, 0.f, W);
-    // Left of centre yaws left; the upper half gives negative pitch, which raises the nose.
-    if (mousePos.x < W * 0.5f) distFromHorizontal = -distFromHorizontal;
-    if (mousePos.y >= H * 0.5f) distFromVertical = -distFromVertical;
+    const PointerOffsets o = pointerOffsetsOf(mousePos, W, H, W * 0.5f, H * 0.5f, DZ);
+    distFromVertical = o.vertical;
+    distFromHorizontal = o.horizontal;
 }
 
 void PlayerFlightControl::bank() {
-    const float dt = Time::deltaTime();
-    const Vec3 e = transform().eulerAngles();
-    const float tilt =
-        std::clamp(-(yaw * turnspeed * dt * bank_rotation_multiplier), -bank_angle_clamp, bank_angle_clamp);
-    const Quat target = quatFromEuler({e.x, e.y, e.z + tilt});
-    if (actual_model) {
-        Transform& model = actual_model->transform();
-        model.setRotation(slerpClamped(model.rotation(), target, bank_rotation_speed * dt));
-    }
+    const Quat target = bankModel(transform(), actual_model ? &actual_model->transform() : nullptr, yaw, turnspeed,
+                                  Time::deltaTime(), bank_rotation_multiplier, bank_angle_clamp, bank_rotation_speed);
     hizalayici = Ref<GameObject>(world().find("hizalayıcı"));
     if (hizalayici) hizalayici->transform().setRotation(quatFromEuler({0, 0, eulerFromQuat(target).z}));
 }
@@ -266,39 +238,11 @@ void PlayerFlightControl::Mode3() {
 }
 
 void PlayerFlightControl::fireShot() {
-    if (!weapon_hardpoint_1) {
-        log::error("The ship cannot fire: no weapon hardpoint (weapon_hardpoint_1) is set up");
-        return;
-    }
-    if (!bullet) {
-        log::error("The ship cannot fire: the bullet template is missing");
-        return;
-    }
-    Camera* camera = Camera::main();
-    if (!camera) {
-        log::error("The ship cannot fire: the main camera is missing (the flight camera must carry the "
-                   "\"MainCamera\" tag)");
-        return;
-    }
-    GameObject& shot =
-        world().instantiate(*bullet, weapon_hardpoint_1->transform().position(), Quat(1, 0, 0, 0));
     const CustomP* aim = CustomP::instance.get();
     const Vec2 at = aim && aim->center_lock
                         ? Vec2(static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f)
                         : CustomP::pointerPosition;
-    const Ray ray = camera->screenPointToRay(at);
-    auto* body = shot.getComponent<Rigidbody>();
-    if (!body) {
-        log::error("The bullet \"{}\" has no physics body to push", shot.name());
-        return;
-    }
-    RaycastHit hit;
-    if (Physics::raycast(ray.origin, ray.direction, hit)) {
-        shot.transform().lookAt(hit.point);
-        body->addForce(shot.transform().forward() * kShotForce);
-    } else {
-        body->addForce(ray.direction * kShotForce);
-    }
+    fireAimedShot(world(), weapon_hardpoint_1.get(), bullet.get(), at);
 }
 
 void PlayerFlightControl::reflect(TypeBuilder<PlayerFlightControl>& t) {

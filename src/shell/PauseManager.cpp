@@ -1,5 +1,6 @@
 #include "shell/PauseManager.h"
 
+#include "platform/app/Application.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
@@ -19,9 +20,21 @@ AudioSource* PauseManager::music() const {
     return go ? go->getComponent<AudioSource>() : nullptr;
 }
 
-void PauseManager::beforeFirstFrame() { backgroundmusic = Ref(world().find("BackgroundMusic")); }
+void PauseManager::beforeFirstFrame() {
+    backgroundmusic = Ref(world().find("BackgroundMusic"));
+    focusLossesSeen_ = Application::focusLosses();
+}
 
 void PauseManager::eachFrame() {
+    // The window lost focus or was minimized (a phone app sent to the background): the mission
+    // pauses through the pause window and stays paused until the player resumes it.
+    if (const unsigned losses = Application::focusLosses(); losses != focusLossesSeen_) {
+        focusLossesSeen_ = losses;
+        if (!pencere && !onScreen(pause_window) && !onScreen(succssesful_window) && !onScreen(failed_window)) {
+            pencere = true;
+            PauseGame();
+        }
+    }
     if (!Input::getKeyDown(Key::Escape)) return;
     // Behind the result and failed windows the back key does nothing: the game stays frozen.
     if (onScreen(succssesful_window) || onScreen(failed_window)) return;

@@ -2,7 +2,8 @@
 // The pause of a mission: the back key (or the pause window's controls) stops game time and the
 // background music, hides the ship HUD and brings the pause window on screen; resuming undoes
 // all of it and gives the music back the volume it had. The back key does nothing while the
-// mission's success or failed window is on screen.
+// mission's success or failed window is on screen. When the window loses focus or is
+// minimized, the mission pauses the same way and stays paused until the player resumes.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflection.h"
@@ -29,6 +30,7 @@ private:
     // A pause is in effect whose music volume is saved; a second pause keeps that volume
     // instead of saving the silenced one, and a resume without a pause leaves the music alone.
     bool volumeSaved_ = false;
+    unsigned focusLossesSeen_ = 0;  // the window's focus losses already answered
 
 public:
     void beforeFirstFrame() override;

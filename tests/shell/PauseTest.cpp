@@ -2,6 +2,7 @@
 // the result and failed windows, and agrees with the pause window's resume control; the music's
 // volume survives every order of pausing and resuming.
 #include "combat/MissionKit.h"
+#include "platform/app/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Button.h"
@@ -133,4 +134,47 @@ TEST_F(PauseWithoutMusic, StillStopsAndRestartsTheGame) {
     EXPECT_TRUE(paused());
     clickResume();
     EXPECT_FALSE(paused());
+}
+
+// The window losing focus (or being minimized) pauses a mission as a phone app sent to the
+// background does, and it stays paused until the player resumes.
+TEST_F(Pause, LosingFocusPausesUntilThePlayerResumes) {
+    Application::setFocused(false);
+    kit.game.frames(1);
+    EXPECT_TRUE(paused());
+    EXPECT_TRUE(flag());
+    EXPECT_FALSE(kit.hud->activeSelf());
+    Application::setFocused(true);
+    kit.game.frames(30);
+    EXPECT_TRUE(paused()) << "coming back does not resume by itself";
+    kit.game.press(Key::Escape);
+    EXPECT_FALSE(paused()) << "one back press resumes";
+
+    // A short loss between two frames is still seen.
+    Application::setFocused(false);
+    Application::setFocused(true);
+    kit.game.frames(1);
+    EXPECT_TRUE(paused());
+    clickResume();
+    EXPECT_FALSE(paused());
+}
+
+TEST_P(PauseBehindAWindow, LosingFocusLeavesItAlone) {
+    GameObject* window = GetParam() ? kit.result : kit.failed;
+    window->transform().setLocalPosition(Vec3(0));
+    Application::setFocused(false);
+    kit.game.frames(1);
+    Application::setFocused(true);
+    EXPECT_EQ(kit.pause->transform().localPosition(), PauseManager::kHidden);
+    EXPECT_FALSE(flag());
+}
+
+TEST(AutoPause, OutsideAMissionLosingFocusPausesNothing) {
+    test::Game game;
+    ASSERT_TRUE(game.load("MainMenu"));
+    game.frames(2);
+    Application::setFocused(false);
+    game.frames(2);
+    Application::setFocused(true);
+    EXPECT_EQ(game.engine.time().timeScale, 1);
 }

@@ -8,6 +8,8 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Text.h"
+#include "platform/app/Application.h"
+#include "visuals/DevelopmentBuildOnly.h"
 #include "visuals/DissolveSphere.h"
 #include "visuals/EmissionControl.h"
 #include "visuals/FPSDisplay.h"
@@ -177,6 +179,21 @@ TEST_F(SmallBehaviours, SkyboxChangerSetsTheChosenSkyAndIgnoresAnEntryWithoutOne
     dropdown->setValue(2);
     changer->ChangeSkybox();
     EXPECT_EQ(RenderSettings::skybox(), nebula) << "an entry with no background keeps the sky";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SmallBehaviours, DeveloperReadOutsShowInDevelopmentBuildsOnly) {
+    for (const bool development : {false, true}) {
+        Application::setDevelopmentBuild(development);
+        GameObject& readOut = world.create("FPS");
+        readOut.addComponent<DevelopmentBuildOnly>();
+        frames(1);
+        EXPECT_EQ(readOut.activeSelf(), development) << (development ? "development build" : "player's build");
+    }
+    Application::setDevelopmentBuild(false);
 }
 
 }  // namespace

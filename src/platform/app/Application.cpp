@@ -1,5 +1,6 @@
 #include "platform/app/Application.h"
 
+#include "platform/core/AppFocus.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/QualitySettings.h"
@@ -54,6 +55,10 @@ bool launchBrowser(const std::string& url) {
 void Application::quit() {
     if (Engine::exists()) Engine::current().requestQuit();
 }
+
+bool Application::isFocused() { return appfocus::focused(); }
+unsigned Application::focusLosses() { return appfocus::losses(); }
+void Application::setFocused(bool focused) { appfocus::setFocused(focused); }
 
 bool Application::isDevelopmentBuild() { return developmentBuild; }
 void Application::setDevelopmentBuild(bool on) { developmentBuild = on; }

@@ -16,6 +16,12 @@ public:
     // Asks the running engine to stop at the end of this frame (nothing without an engine).
     static void quit();
 
+    // Whether the window has focus (not in the background or minimized), and how many times it
+    // lost it since the start (the window backend reports both; tests call setFocused).
+    static bool isFocused();
+    static unsigned focusLosses();
+    static void setFocused(bool focused);
+
     static bool isDevelopmentBuild();
     static void setDevelopmentBuild(bool on);
 

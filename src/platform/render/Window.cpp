@@ -1,5 +1,6 @@
 #include "platform/render/Window.h"
 
+#include "platform/core/AppFocus.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/render/GLBackend.h"
@@ -255,6 +256,10 @@ void Window::handleEvent(const void* ev) {
                 if (Engine::exists()) Engine::current().requestQuit();
             } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
                 refreshSize();
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                appfocus::windowReported(false);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                appfocus::windowReported(true);
             }
             break;
         case SDL_KEYDOWN:
@@ -265,11 +270,15 @@ void Window::handleEvent(const void* ev) {
             break;
         }
         case SDL_MOUSEMOTION:
+            // A finger also arrives as a mouse made up from it: it is read as the touch it is,
+            // so a tap on a HUD button is not also a mouse that steers.
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             Input::setMousePosition({e.motion.x * sx, drawableH_ - e.motion.y * sy});
             Input::addMouseDelta({e.motion.xrel * sx, -e.motion.yrel * sy});
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
             Input::setMousePosition({e.button.x * sx, drawableH_ - e.button.y * sy});
             Input::setMouseButton(mouseButtonOf(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
             break;

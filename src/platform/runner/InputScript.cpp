@@ -1,5 +1,6 @@
 #include "platform/runner/InputScript.h"
 
+#include "platform/core/AppFocus.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/World.h"
@@ -7,6 +8,8 @@
 #include "platform/input/Input.h"
 
 #include <fmt/format.h>
+
+#include <algorithm>
 
 namespace kz {
 
@@ -60,8 +63,9 @@ bool InputScript::parse(std::string_view label, std::string_view text, std::stri
         error = label_ + ": an input script is {\"events\": [...]}";
         return false;
     }
-    static const char* kinds[] = {"keyDown", "keyUp", "keyPress", "axis", "pointerDown", "pointerMove",
-                                  "pointerUp", "click", "call", "set"};
+    static const char* kinds[] = {"keyDown", "keyUp",     "keyPress", "axis",      "pointerDown", "pointerMove",
+                                  "pointerUp", "touchDown", "touchMove", "touchUp", "focusLost",   "focusGained",
+                                  "click",     "call",      "set"};
     const Json& list = j["events"];
     for (size_t i = 0; i < list.size(); ++i) {
         const std::string ptr = "/events/" + std::to_string(i);
@@ -98,9 +102,11 @@ bool InputScript::parse(std::string_view label, std::string_view text, std::stri
         } else if (ev.what == "axis") {
             if (!needString("axis") || !e.contains("value") || !(e["value"].is_number() || e["value"].is_null()))
                 return bad("an axis event needs \"axis\" and a number or null \"value\"");
-        } else if (ev.what.starts_with("pointer")) {
+        } else if (ev.what.starts_with("pointer") || ev.what.starts_with("touch")) {
             if (!e.contains("x") || !e.contains("y") || !e["x"].is_number() || !e["y"].is_number())
-                return bad("a pointer event needs \"x\" and \"y\" in pixels");
+                return bad("a pointer or touch event needs \"x\" and \"y\" in pixels");
+            if (e.contains("finger") && (!e["finger"].is_number_integer() || e["finger"].get<int>() < 0))
+                return bad("\"finger\" is a finger number (0, 1, ...)");
         } else if (ev.what == "click") {
             if (!needString("object")) return bad("a click needs the \"object\" path of a UI element");
         } else if (ev.what == "call") {
@@ -121,6 +127,20 @@ bool InputScript::parse(std::string_view label, std::string_view text, std::stri
 bool InputScript::apply(double gameTime, long long frame, World& world, std::string& error) {
     for (int k : releases_) Input::setKey(static_cast<Key>(k), false);
     releases_.clear();
+    // Fingers stay on the screen between events: a new one rests from the next frame on, a
+    // lifted one is gone.
+    std::erase_if(fingers_, [](const Touch& t) { return t.phase == Touch::Phase::Ended; });
+    for (Touch& t : fingers_) {
+        t.phase = Touch::Phase::Stationary;
+        t.deltaPosition = Vec2(0);
+    }
+    const bool ok = applyDue(gameTime, frame, world, error);
+    if (!fingers_.empty() || hadFingers_) Input::setTouches(fingers_);
+    hadFingers_ = !fingers_.empty();
+    return ok;
+}
+
+bool InputScript::applyDue(double gameTime, long long frame, World& world, std::string& error) {
     // Events fire in file order: a later event waits for the ones before it.
     while (next_ < events_.size()) {
         const Event& e = events_[next_];
@@ -151,6 +171,28 @@ bool InputScript::run(const Event& e, World& world, std::string& error) {
         const std::string axis = a["axis"].get<std::string>();
         if (a["value"].is_null()) Input::setAxisOverride(axis, std::nullopt);
         else Input::setAxisOverride(axis, a["value"].get<float>());
+        return true;
+    }
+    if (e.what.starts_with("touch")) {
+        const int id = a.contains("finger") ? a["finger"].get<int>() : 0;
+        const Vec2 p{a["x"].get<float>(), a["y"].get<float>()};
+        auto finger = std::find_if(fingers_.begin(), fingers_.end(), [id](const Touch& t) { return t.fingerId == id; });
+        if (e.what == "touchDown") {
+            if (finger != fingers_.end()) fingers_.erase(finger);
+            fingers_.push_back(Touch{id, p, Vec2(0), Touch::Phase::Began});
+            return true;
+        }
+        if (finger == fingers_.end()) {
+            error = fmt::format("finger {} is not on the screen", id);
+            return false;
+        }
+        finger->deltaPosition += p - finger->position;
+        finger->position = p;
+        finger->phase = e.what == "touchUp" ? Touch::Phase::Ended : Touch::Phase::Moved;
+        return true;
+    }
+    if (e.what == "focusLost" || e.what == "focusGained") {
+        appfocus::setFocused(e.what == "focusGained");
         return true;
     }
     if (e.what.starts_with("pointer")) {

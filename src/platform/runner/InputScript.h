@@ -7,6 +7,9 @@
 //     {"at": 5, "do": "keyDown", "key": "W"}, {"frame": 400, "do": "keyUp", "key": "W"},
 //     {"at": 6, "do": "axis", "axis": "Horizontal", "value": 0.5},  // null releases it
 //     {"at": 7, "do": "pointerDown", "x": 640, "y": 360},  // also pointerMove, pointerUp
+//     {"at": 7, "do": "touchDown", "finger": 1, "x": 240, "y": 160},  // touchMove, touchUp
+//     {"at": 7.5, "do": "focusLost"},                      // the window went to the background;
+//                                                          // focusGained brings it back
 //     {"at": 8, "do": "click", "object": "Canvas/StartButton"},
 //     {"at": 9, "do": "call", "object": "Loader", "component": "SceneLoader", "operation": "MainSc"},
 //     {"at": 9, "do": "set", "object": "Ship", "component": "PlayerFlightControl",
@@ -16,6 +19,7 @@
 // "at" is game time in seconds, "frame" a frame number; an event fires in the first frame
 // that reaches it, events of the same frame in file order.
 #include "platform/core/Json.h"
+#include "platform/input/Input.h"
 
 #include <filesystem>
 #include <functional>
@@ -49,11 +53,14 @@ private:
         int line = 0;
     };
     bool run(const Event& e, World& world, std::string& error);
+    bool applyDue(double gameTime, long long frame, World& world, std::string& error);
 
     std::string label_;
     std::vector<Event> events_;
     size_t next_ = 0;
     std::vector<int> releases_;  // keys pressed by keyPress, released in the next frame
+    std::vector<Touch> fingers_;  // the script's fingers on the screen
+    bool hadFingers_ = false;
 };
 
 // An object by its path ("Root/Child"), inactive ones included, or by name when the path has

@@ -1,6 +1,7 @@
 #include "platform/runner/Runner.h"
 
 #include "platform/audio/AudioSource.h"
+#include "platform/core/AppFocus.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -73,6 +74,9 @@ int runProgram(int argc, char** argv, const GameHooks& hooks) {
     if (opts.trace && !trace.open(*opts.trace, error)) return runError(2, error);
     InputScript script;
     if (opts.input && !script.load(*opts.input, error)) return runError(2, error);
+
+    // Nobody sits at the window of a scripted run: its focus must not pause what it plays.
+    appfocus::setWindowReports(!opts.input && !opts.screenshot && opts.pilot.empty());
 
     Engine engine;
     Random::shared().setSeed(opts.seed ? *opts.seed
