@@ -49,7 +49,8 @@ void EnemyMarkers::update(const Camera& camera) {
     const Vec3 eye = camera.transform().position();
     const PlayerShooting* shooter = gun.get();
     const GameObject* lockedOne = shooter ? shooter->lockedEnemy() : nullptr;
-    for (GameObject* enemy : world().findAllWithTag("Enemy")) {
+    world().findAllWithTag("Enemy", enemies_);
+    for (GameObject* enemy : enemies_) {
         if (enemy->destroying() || !enemy->activeInHierarchy()) continue;
         const Vec3 p = enemy->transform().position();
         const float radius = hullRadiusOf(*enemy);

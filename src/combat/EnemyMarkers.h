@@ -54,6 +54,7 @@ private:
     void draw(const Marker& m, float scale);
 
     std::vector<Marker> markers_;
+    std::vector<GameObject*> enemies_;  // this frame's, kept for its room
     long long updatedFrame_ = -1;
     std::string label_;
     std::string inRangeText_, outOfRangeText_;

@@ -27,14 +27,21 @@ std::string_view Layers::name(int index) {
     return t[index];
 }
 
-std::uint32_t Layers::mask(const std::vector<std::string>& names) {
+namespace {
+template <typename Names>
+std::uint32_t maskOf(const Names& names) {
     std::uint32_t m = 0;
     for (const auto& n : names) {
-        if (auto i = index(n)) m |= 1u << *i;
+        if (auto i = Layers::index(n)) m |= 1u << *i;
         else log::warning("Unknown layer \"{}\" in a layer mask", n);
     }
     return m;
 }
+}  // namespace
+
+std::uint32_t Layers::mask(const std::vector<std::string>& names) { return maskOf(names); }
+
+std::uint32_t Layers::mask(std::initializer_list<std::string_view> names) { return maskOf(names); }
 
 bool Layers::set(const std::vector<std::string>& names, std::string& error) {
     if (names.size() > kMax) {

@@ -234,11 +234,16 @@ GameObject* World::findWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
+    findAllWithTag(tag, out);
+    return out;
+}
+
+void World::findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+    out.clear();
     auto it = byTag_.find(tag);
-    if (it == byTag_.end()) return out;
+    if (it == byTag_.end()) return;
     for (GameObject* go : it->second)
         if (go->alive() && go->activeInHierarchy()) out.push_back(go);
-    return out;
 }
 
 ComponentRange<Component> World::objectsOfType(const TypeInfo& type, bool includeInactive) const {
@@ -380,13 +385,22 @@ void World::bury(GameObject& go) {
 }
 
 void World::processDestructions(double gameTime) {
+    // The due ones move to a kept list (a destruction may ask for more destructions), the rest
+    // close up in place: no list is made while things wait for their time.
     std::vector<PendingDestroy> due;
-    std::vector<PendingDestroy> later;
+    due.swap(dueScratch_);
+    due.clear();
+    size_t kept = 0;
     for (auto& p : pendingDestroy_) {
         if (!p.target) continue;
-        (p.delayed && p.due > gameTime ? later : due).push_back(p);
+        if (p.delayed && p.due > gameTime) {
+            if (&p != &pendingDestroy_[kept]) pendingDestroy_[kept] = std::move(p);
+            ++kept;
+        } else {
+            due.push_back(std::move(p));
+        }
     }
-    pendingDestroy_ = std::move(later);
+    pendingDestroy_.resize(kept);
     for (auto& p : due) {
         Object* o = p.target.get();
         if (!o) continue;
@@ -395,6 +409,8 @@ void World::processDestructions(double gameTime) {
         else if (auto* c = dynamic_cast<Component*>(o))
             destroyNow(*c);
     }
+    due.clear();
+    if (dueScratch_.capacity() < due.capacity()) dueScratch_.swap(due);
     if (compactNeeded_) {
         compactNeeded_ = false;
         auto dead = [](Object* o) { return !o->alive(); };

@@ -49,6 +49,8 @@ public:
     GameObject* find(std::string_view nameOrPath) const;
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    // The same into a list the caller keeps (cleared first), for code that looks every frame.
+    void findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
     // Components by type, subclasses included (findObjectsOfType<Collider>() finds every kind
     // of collider), in the order they joined the world.
     template <typename T>
@@ -148,6 +150,7 @@ private:
         bool delayed;
     };
     std::vector<PendingDestroy> pendingDestroy_;
+    std::vector<PendingDestroy> dueScratch_;  // kept between frames for its room
     bool compactNeeded_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/render/GLBackend.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/SmallSort.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GLShaders.h"
@@ -317,8 +318,7 @@ void GLBackend::renderFrame(int width, int height) {
     cameras_.clear();
     for (const Camera* c : Camera::instances())
         if (c->alive() && c->isActiveAndEnabled()) cameras_.push_back(c);
-    std::stable_sort(cameras_.begin(), cameras_.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    stableSortSmall(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     ambient_ = RenderSettings::ambient();
     prepareSky();
 

@@ -109,6 +109,13 @@ int ParticleSystem::budget() const {
     return std::max(0, std::min(maxParticles, QualitySettings::current().particleBudget));
 }
 
+int ParticleSystem::expectedPeak() const {
+    double peak = std::max(0.0, static_cast<double>(rateOverTime)) * std::max(startLifetime.min, startLifetime.max);
+    for (const ParticleBurst& b : bursts) peak += std::max(0, b.count);
+    if (!std::isfinite(peak)) return budget();
+    return static_cast<int>(std::min(std::ceil(peak) + 1, static_cast<double>(budget())));
+}
+
 bool ParticleSystem::isEmitting() const { return playing_ && !paused_ && (loop || time_ < duration); }
 
 void ParticleSystem::play(bool withChildren) {
@@ -123,6 +130,7 @@ void ParticleSystem::play(bool withChildren) {
         p.time_ = -std::max(0.f, p.startDelay);
         p.emitCarry_ = 0;
         p.burstCycles_.assign(p.bursts.size(), 0);
+        p.particles_.reserve(static_cast<size_t>(p.expectedPeak()));  // taken when it starts, not mid-play
         p.wasAlive_ = true;
     });
 }
@@ -202,6 +210,9 @@ void ParticleSystem::emitOne() {
         p.position = pos;
         p.velocity = dir * speed;
     }
+    // The list grows once to what the system will hold, not step by step during play.
+    if (particles_.size() == particles_.capacity())
+        particles_.reserve(std::max(particles_.size() + 1, static_cast<size_t>(expectedPeak())));
     particles_.push_back(p);
 }
 

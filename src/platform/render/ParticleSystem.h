@@ -147,6 +147,9 @@ public:
     const std::vector<Particle>& particles() const { return particles_; }
     // The most particles this system may have now (maxParticles within the quality budget).
     int budget() const;
+    // How many particles this system has alive at most as set up (its rate over the longest
+    // lifetime and its bursts, within the budget): the room its list takes at once.
+    int expectedPeak() const;
 
     // Advances the simulation by dt seconds (the frame step calls it with the frame time).
     void simulate(float dt);

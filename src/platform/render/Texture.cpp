@@ -45,6 +45,13 @@ bool Texture::setPixels(int w, int h, std::vector<std::uint8_t> rgba, std::strin
     return true;
 }
 
+bool Texture::overwritePixels(std::span<const std::uint8_t> rgba) {
+    if (rgba.size() != pixels_.size()) return false;
+    std::copy(rgba.begin(), rgba.end(), pixels_.begin());
+    markChanged();
+    return true;
+}
+
 Color Texture::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
     const std::uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];

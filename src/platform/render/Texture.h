@@ -36,6 +36,9 @@ public:
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
     // Replaces the pixels (same rules as fromPixels); false leaves the texture as it was.
     bool setPixels(int width, int height, std::vector<std::uint8_t> rgba, std::string& error);
+    // Writes new pixels of the same size over the old ones in place (no new pixel list): for a
+    // texture that changes now and then, such as the font atlas. False if the size differs.
+    bool overwritePixels(std::span<const std::uint8_t> rgba);
     Color pixel(int x, int y) const;
 
     TextureFilter filter = TextureFilter::Bilinear;

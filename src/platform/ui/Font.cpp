@@ -13,6 +13,7 @@ namespace kz {
 
 namespace {
 constexpr int kAtlas = 1024;
+constexpr size_t kGlyphRoom = 2048;  // room for the glyphs the game's text uses; past it the list grows
 
 FT_Library library() {
     static FT_Library lib = [] {
@@ -84,17 +85,20 @@ void Font::clearAtlas() {
     a.pixels.assign(static_cast<size_t>(kAtlas) * kAtlas * 4, 0);
     for (size_t i = 0; i < a.pixels.size(); i += 4) a.pixels[i] = a.pixels[i + 1] = a.pixels[i + 2] = 255;
     a.glyphs.clear();
+    a.glyphs.reserve(kGlyphRoom);
     a.penX = a.penY = 1;
     a.rowHeight = 0;
     a.dirty = true;
 }
 
-const Glyph& Font::glyph(char32_t cp, int px) {
+Glyph Font::glyph(char32_t cp, int px) {
     static const Glyph none;
     px = std::clamp(px, 1, 256);
     Atlas& a = sharedAtlas();
     const std::uint64_t key = faceKey_ | (static_cast<std::uint64_t>(px) << 32) | cp;
-    if (auto it = a.glyphs.find(key); it != a.glyphs.end()) return it->second;
+    auto byKey = [](const std::pair<std::uint64_t, Glyph>& e, std::uint64_t k) { return e.first < k; };
+    if (auto it = std::lower_bound(a.glyphs.begin(), a.glyphs.end(), key, byKey); it != a.glyphs.end() && it->first == key)
+        return it->second;
     if (!face_) return none;
     FT_Face f = face_->face;
     if (face_->size != px) {
@@ -136,7 +140,8 @@ const Glyph& Font::glyph(char32_t cp, int px) {
         a.rowHeight = std::max(a.rowHeight, g.height);
         a.dirty = true;
     }
-    return a.glyphs.emplace(key, g).first->second;
+    a.glyphs.insert(std::lower_bound(a.glyphs.begin(), a.glyphs.end(), key, byKey), {key, g});
+    return g;
 }
 
 float Font::lineHeight(int px) {
@@ -156,7 +161,7 @@ const TextureRef& Font::atlas() {
     if (a.dirty) {
         std::string error;
         if (!a.texture) a.texture = Texture::fromPixels(kAtlas, kAtlas, a.pixels, "font atlas", error);
-        else a.texture->setPixels(kAtlas, kAtlas, a.pixels, error);
+        else if (!a.texture->overwritePixels(a.pixels)) a.texture->setPixels(kAtlas, kAtlas, a.pixels, error);
         a.dirty = false;
     }
     return a.texture;

@@ -8,7 +8,6 @@
 #include "platform/render/Texture.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +27,7 @@ public:
     static Font* get(bool bold);
 
     ~Font();
-    const Glyph& glyph(char32_t codepoint, int pixelSize);
+    Glyph glyph(char32_t codepoint, int pixelSize);
     float lineHeight(int pixelSize);
     float ascender(int pixelSize);
     // Uploads glyphs added since the last call and returns the atlas.
@@ -41,7 +40,9 @@ private:
     void clearAtlas();
 
     struct Atlas {
-        std::map<std::uint64_t, Glyph> glyphs;  // by face, pixel size and letter
+        // By face, pixel size and letter, sorted by key; its room is taken once, so that a glyph
+        // drawn for the first time during play asks nothing of the heap.
+        std::vector<std::pair<std::uint64_t, Glyph>> glyphs;
         std::vector<std::uint8_t> pixels;       // RGBA, rows bottom-up
         int penX = 1, penY = 1, rowHeight = 0;
         bool dirty = true;

@@ -14,8 +14,11 @@ void drawOverlayLabel(const Vec4& rect, std::string_view text, float pixelSize, 
     if (!OverlayPainter::active() || text.empty()) return;
     const float screenH = static_cast<float>(Screen::height());
     const UiRect box{rect.x, screenH - (rect.y + rect.w), rect.z, rect.w};
-    static std::vector<GlyphQuad> quads;  // reused: overlay labels are drawn every frame
-    layoutText(parseRichText(text, markup, color, pixelSize), box, 1, alignment, quads);
+    // Kept from call to call: overlay labels are drawn every frame.
+    static std::vector<TextRun> runs;
+    static std::vector<GlyphQuad> quads;
+    const size_t n = parseRichText(text, markup, color, pixelSize, runs);
+    layoutText(std::span<const TextRun>(runs.data(), n), box, 1, alignment, quads);
     Font* regular = Font::get(false);
     Font* bold = Font::get(true);
     for (const GlyphQuad& q : quads) {

@@ -1,6 +1,7 @@
 #include "platform/ui/ScreenWindow.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/SmallSort.h"
 #include "platform/core/World.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ void ScreenWindow::windowsUp(const World& world, std::vector<ScreenWindow*>& out
         const Canvas* c = canvasOf(w->gameObject());
         return c ? c->sortingOrder : 0;
     };
-    std::stable_sort(out.begin(), out.end(), [&](const ScreenWindow* a, const ScreenWindow* b) { return order(a) < order(b); });
+    stableSortSmall(out.begin(), out.end(), [&](const ScreenWindow* a, const ScreenWindow* b) { return order(a) < order(b); });
 }
 
 bool ScreenWindow::anyUp(const World& world) {

@@ -9,6 +9,12 @@ namespace kz {
 
 std::u32string decodeUtf8(std::string_view s) {
     std::u32string out;
+    decodeUtf8(s, out);
+    return out;
+}
+
+void decodeUtf8(std::string_view s, std::u32string& out) {
+    out.clear();
     out.reserve(s.size());
     for (size_t i = 0; i < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -32,7 +38,6 @@ std::u32string decodeUtf8(std::string_view s) {
         out += cp;
         i += static_cast<size_t>(len);
     }
-    return out;
 }
 
 namespace {
@@ -59,20 +64,35 @@ bool parseColor(std::u32string_view v, Color& out) {
 
 std::vector<TextRun> parseRichText(std::string_view utf8, bool markup, const Color& color, float size) {
     std::vector<TextRun> runs;
-    const std::u32string text = decodeUtf8(utf8);
+    runs.resize(parseRichText(utf8, markup, color, size, runs));
+    return runs;
+}
+
+size_t parseRichText(std::string_view utf8, bool markup, const Color& color, float size, std::vector<TextRun>& runs) {
     struct Style {
         Color color;
         float size;
         bool bold;
     };
-    std::vector<Style> colors{{color, size, false}}, sizes{{color, size, false}};
+    // Working room kept from call to call (text is laid out on the main thread every frame).
+    thread_local std::u32string text, pending;
+    thread_local std::vector<Style> colors, sizes;
+    decodeUtf8(utf8, text);
+    colors.assign(1, {color, size, false});
+    sizes.assign(1, {color, size, false});
+    pending.clear();
+    size_t used = 0;
     int bold = 0;
     Color curColor = color;
     float curSize = size;
-    std::u32string pending;
     auto flush = [&] {
         if (pending.empty()) return;
-        runs.push_back({pending, curColor, curSize, bold > 0});
+        if (used == runs.size()) runs.emplace_back();
+        TextRun& r = runs[used++];
+        r.text.assign(pending);
+        r.color = curColor;
+        r.size = curSize;
+        r.bold = bold > 0;
         pending.clear();
     };
     for (size_t i = 0; i < text.size(); ++i) {
@@ -123,7 +143,7 @@ std::vector<TextRun> parseRichText(std::string_view utf8, bool markup, const Col
         pending += text[i];
     }
     flush();
-    return runs;
+    return used;
 }
 
 namespace {
@@ -143,17 +163,27 @@ struct Line {
 };
 }  // namespace
 
-void layoutText(const std::vector<TextRun>& runs, const UiRect& rect, float scale, TextAlignment alignment,
+void layoutText(std::span<const TextRun> runs, const UiRect& rect, float scale, TextAlignment alignment,
                 std::vector<GlyphQuad>& out) {
     out.clear();
-    std::vector<Line> lines(1);
-    auto newLine = [&] { lines.emplace_back(); };
+    // Lines past `count` are room kept from earlier calls (their glyph lists too).
+    thread_local std::vector<Line> room;
+    thread_local std::vector<Placed> carry;
+    size_t count = 0;
+    auto newLine = [&] {
+        if (count == room.size()) room.emplace_back();
+        Line& l = room[count++];
+        l.glyphs.clear();
+        l.width = l.height = l.ascent = 0;
+    };
+    newLine();
+    auto last = [&]() -> Line& { return room[count - 1]; };
     for (const TextRun& run : runs) {
         const int px = std::max(1, static_cast<int>(std::lround(run.size * scale)));
         Font* font = Font::get(run.bold);
         if (!font) return;
         for (char32_t cp : run.text) {
-            Line* line = &lines.back();
+            Line* line = &last();
             line->height = std::max(line->height, font->lineHeight(px));
             line->ascent = std::max(line->ascent, font->ascender(px));
             if (cp == U'\n') {
@@ -165,7 +195,7 @@ void layoutText(const std::vector<TextRun>& runs, const UiRect& rect, float scal
                 // Wrap: move the last word to a new line when there is a space to break at.
                 size_t breakAt = line->glyphs.size();
                 while (breakAt > 0 && line->glyphs[breakAt - 1].cp != U' ') --breakAt;
-                std::vector<Placed> carry;
+                carry.clear();
                 if (breakAt > 0) carry.assign(line->glyphs.begin() + static_cast<long>(breakAt), line->glyphs.end());
                 if (breakAt > 0) {
                     line->glyphs.resize(breakAt);
@@ -174,7 +204,7 @@ void layoutText(const std::vector<TextRun>& runs, const UiRect& rect, float scal
                 }
                 const float h = line->height, a = line->ascent;
                 newLine();
-                line = &lines.back();
+                line = &last();
                 line->height = h;
                 line->ascent = a;
                 const float shift = carry.empty() ? 0 : carry.front().x;
@@ -184,17 +214,18 @@ void layoutText(const std::vector<TextRun>& runs, const UiRect& rect, float scal
                 }
                 line->width = line->glyphs.empty() ? 0 : line->glyphs.back().x + line->glyphs.back().g.advance;
             }
-            if (cp == U' ' && line->glyphs.empty() && lines.size() > 1) continue;  // no leading space after a wrap
+            if (cp == U' ' && line->glyphs.empty() && count > 1) continue;  // no leading space after a wrap
             line->glyphs.push_back({cp, line->width, px, run.color, run.bold, g});
             line->width += g.advance;
         }
     }
     float total = 0;
-    for (const Line& l : lines) total += l.height;
+    for (size_t i = 0; i < count; ++i) total += room[i].height;
     const int col = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
     // y of the top of the text block.
     float top = row == 0 ? rect.y + rect.h : row == 1 ? rect.y + (rect.h + total) * 0.5f : rect.y + total;
-    for (const Line& l : lines) {
+    for (size_t i = 0; i < count; ++i) {
+        const Line& l = room[i];
         const float baseline = top - l.ascent;
         const float x0 = col == 0 ? rect.x : col == 1 ? rect.x + (rect.w - l.width) * 0.5f : rect.x + rect.w - l.width;
         for (const Placed& p : l.glyphs) {

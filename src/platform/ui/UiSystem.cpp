@@ -1,6 +1,7 @@
 #include "platform/ui/UiSystem.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/SmallSort.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/render/Overlay.h"
@@ -68,7 +69,7 @@ void UiSystem::sortedCanvases(std::vector<Canvas*>& out) const {
         if (!c->transform().parent() || !canvasOf(c->transform().parent()->gameObject())) out.push_back(c);
         return false;
     });
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    stableSortSmall(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 }
 
 void UiSystem::refreshWindows() {
@@ -263,9 +264,10 @@ void UiSystem::pollInput() {
     }
 
     // Submit the selected element. Return (and the pad's A, which presses it) only: Space is a
-    // fire key in the missions, and a HUD button pressed earlier stays selected.
+    // fire key in the missions, and a HUD button pressed earlier stays selected. An element a
+    // window or panel now covers is not pressed (the settings button under the settings window).
     if (Input::getKeyDown(Key::Return))
-        if (GameObject* sel = EventSystem::currentSelectedGameObject(); sel && sel->activeInHierarchy())
+        if (GameObject* sel = EventSystem::currentSelectedGameObject(); sel && reachableRect(*sel))
             if (auto* s = sel->getComponent<Selectable>(); s && s->isActiveAndEnabled() && s->isInteractable())
                 s->onSubmit();
 }
@@ -280,14 +282,18 @@ void UiSystem::navigable(std::vector<NavCandidate>& out) const {
         for (const Transform* t = &go->transform(); t && !hud; t = t->parent())
             if (auto* h = t->gameObject().getComponent<HudElement>(); h && h->isActiveAndEnabled()) hud = true;
         if (hud) continue;  // the arrow keys steer in flight
-        const std::optional<UiRect> r = screenRectOf(*go);
-        if (!r || r->w <= 0 || r->h <= 0) continue;
-        const GameObject* hit = hitTest(r->center());
-        bool reached = false;
-        for (const Transform* t = hit ? &hit->transform() : nullptr; t && !reached; t = t->parent())
-            reached = &t->gameObject() == go;
-        if (reached) out.push_back({s, *r});
+        if (const std::optional<UiRect> r = reachableRect(*go)) out.push_back({s, *r});
     }
+}
+
+std::optional<UiRect> UiSystem::reachableRect(const GameObject& element) const {
+    if (!element.activeInHierarchy() || !shows(element)) return std::nullopt;
+    const std::optional<UiRect> r = screenRectOf(element);
+    if (!r || r->w <= 0 || r->h <= 0) return std::nullopt;
+    const GameObject* hit = hitTest(r->center());
+    for (const Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+        if (&t->gameObject() == &element) return r;
+    return std::nullopt;
 }
 
 void UiSystem::navigate(NavDirection dir) {
@@ -531,8 +537,8 @@ void UiSystem::drawLabel(const TextLabel& label, const UiRect& r, float scale, f
         cache.alignment = static_cast<int>(label.alignment);
         cache.color = label.color;
         cache.markup = markup;
-        layoutText(parseRichText(label.text, markup, label.color, static_cast<float>(label.fontSize)), px, scale,
-                   label.alignment, cache.quads);
+        const size_t n = parseRichText(label.text, markup, label.color, static_cast<float>(label.fontSize), runs_);
+        layoutText(std::span<const TextRun>(runs_.data(), n), px, scale, label.alignment, cache.quads);
     }
     cache.usedFrame = Engine::current().time().frameCount;
     Font* regular = Font::get(false);

@@ -16,6 +16,7 @@
 #include "platform/ui/UiNavigation.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,9 @@ private:
     // top-most element at their centre (so nothing covers them and, while a window is up, only
     // the windows' count).
     void navigable(std::vector<NavCandidate>& out) const;
+    // The element's screen rectangle when the pointer could press it now: shown and the top-most
+    // element at its centre (or under one of its own children).
+    std::optional<UiRect> reachableRect(const GameObject& element) const;
     void navigate(NavDirection dir);
     void drawFocus(float screenH) const;
     void sortedCanvases(std::vector<Canvas*>& out) const;
@@ -110,6 +114,7 @@ private:
         std::vector<GlyphQuad> quads;
     };
     std::map<const TextLabel*, CachedText> textCache_;
+    std::vector<TextRun> runs_;  // a label's parsed text, kept for its room
     std::vector<ScreenWindow*> windowsUp_;
     bool hudAside_ = false;
     bool keyFocus_ = false;

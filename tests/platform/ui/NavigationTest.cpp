@@ -120,4 +120,13 @@ TEST_F(Navigation, WhileAWindowIsUpOnlyItsButtonsAreReached) {
     frames(1);
     key(Key::Up);
     EXPECT_EQ(selected(), "A") << "the selection gone with the window, the first press starts again";
+
+    // A widget the window covers is not pressed by Return, even while selected.
+    Transform* b = canvasObject->transform().find("B");
+    ASSERT_TRUE(b);
+    EventSystem::setSelectedGameObject(&b->gameObject());
+    window->setActive(true);
+    frames(1);
+    key(Key::Return);
+    EXPECT_EQ(clicks, std::vector<std::string>{"Yes"});
 }

@@ -76,3 +76,39 @@ TEST_F(TextPlacement, LongLinesWrapAtSpacesAndLineBreaksStartNewLines) {
     const auto one = bounds(layout("ab", {0, 0, 1000, 400}, TextAlignment::UpperLeft));
     EXPECT_GT(two.h, one.h * 1.5f);
 }
+
+// Labels drawn every frame reuse their runs and the layout's lines: what a longer text left in
+// that room must not leak into a shorter one that follows.
+TEST_F(TextPlacement, ReusedRoomGivesWhatFreshWorkGives) {
+    const Color white{1, 1, 1, 1};
+    std::vector<TextRun> runs;
+    ASSERT_EQ(parseRichText("a<b>bb</b><color=red>ccc</color>", true, white, 20, runs), 3u);
+    ASSERT_EQ(parseRichText("x", true, white, 20, runs), 1u);
+    EXPECT_EQ(runs[0].text, U"x");
+    EXPECT_FALSE(runs[0].bold);
+    EXPECT_EQ(runs[0].color, white);
+
+    const UiRect box{0, 0, 120, 400};
+    const char* texts[] = {"uzun bir cümle burada\nve bir satır daha", "kısa", "a\nb", "uzun bir cümle burada"};
+    auto place = [&](const char* text) {
+        std::vector<GlyphQuad> q;
+        const size_t n = parseRichText(text, true, white, 20, runs);
+        layoutText(std::span<const TextRun>(runs.data(), n), box, 1, TextAlignment::MiddleCenter, q);
+        return q;
+    };
+    std::vector<std::vector<GlyphQuad>> alone;
+    for (const char* t : texts) {
+        place("x");  // one short line: nothing of a longer text is in the room
+        alone.push_back(place(t));
+    }
+    for (const char* first : texts)
+        for (size_t k = 0; k < std::size(texts); ++k) {
+            place(first);  // fills the kept room
+            const auto again = place(texts[k]);
+            ASSERT_EQ(again.size(), alone[k].size()) << first << " then " << texts[k];
+            for (size_t i = 0; i < again.size(); ++i) {
+                EXPECT_EQ(again[i].rect, alone[k][i].rect) << first << " then " << texts[k] << ", glyph " << i;
+                EXPECT_EQ(again[i].uv, alone[k][i].uv);
+            }
+        }
+}
