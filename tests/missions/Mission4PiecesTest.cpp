@@ -3,6 +3,7 @@
 // and the character's stick mover.
 #include "missions/EyeFlash.h"
 #include "missions/JoystickPlayerExample.h"
+#include "missions/Mission4Manager.h"
 #include "missions/MoveObjectToObj.h"
 #include "missions/SpawnManager4.h"
 #include "missions/TasardorEvents.h"
@@ -10,6 +11,7 @@
 #include "platform/packages/BezierPath.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Image.h"
 #include "support/GameFixture.h"
 
 #include <string>
@@ -237,6 +239,24 @@ TEST(JoystickPlayerExample, RunsWhileFasterThanOneUnitASecondUnlessKnocked) {
     game.frames(3);
     EXPECT_FALSE(anim->getBool("Run")) << "being knocked back";
     JoystickPlayerExample::Knocking = false;
+}
+
+}  // namespace
+
+namespace {
+
+// A list whose check mark is not set is never complete, though its empty marks and the missing
+// mark picture are alike "no picture".
+TEST(Mission4Manager, WithoutACheckMarkEmptyMarksNeverCompleteTheList) {
+    test::Game game;
+    World& w = game.engine.world();
+    GameObject& m = w.create("Mission4Manager");
+    auto* manager = m.addComponent<Mission4Manager>();
+    for (Ref<Image>* mark : {&manager->arielMark, &manager->mirandaMark, &manager->oberonMark, &manager->titaniaMark})
+        *mark = Ref(w.create("Mark").addComponent<Image>());
+    manager->kontrollerSure = 1;
+    game.seconds(2);
+    EXPECT_FALSE(manager->collected());
 }
 
 }  // namespace

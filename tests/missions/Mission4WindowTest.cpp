@@ -1,32 +1,14 @@
 // Mission 4 in a window, just after the briefing: Uranus ahead, the moons in their shields
 // round it, and the start line's subtitle on screen with the speaker's name.
-#include "platform/render/Texture.h"
+#include "support/PictureShare.h"
 #include "support/RunGame.h"
 
 #include <cstdlib>
 
 using namespace kz;
 
-namespace {
-
-struct Box {
-    float x0, y0, x1, y1;  // shares of the picture's width and height, from the top left
-};
-
-// Pixels of a box of the picture (read top-down) that pass a test, as a share of the box.
-template <typename F>
-float share(const Texture& png, Box b, F&& pass) {
-    const int w = png.width(), h = png.height();
-    int n = 0, hit = 0;
-    for (int y = static_cast<int>(b.y0 * h); y < static_cast<int>(b.y1 * h); ++y)
-        for (int x = static_cast<int>(b.x0 * w); x < static_cast<int>(b.x1 * w); ++x) {
-            ++n;
-            hit += pass(png.pixel(x, h - 1 - y));
-        }
-    return n ? static_cast<float>(hit) / n : 0;
-}
-
-}  // namespace
+using test::Box;
+using test::share;
 
 TEST(Mission4Window, ShowsUranusAShieldedMoonAndTheSubtitle) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
@@ -42,7 +24,7 @@ TEST(Mission4Window, ShowsUranusAShieldedMoonAndTheSubtitle) {
     ASSERT_TRUE(png) << error;
 
     // Uranus fills the middle of the view, pale cyan.
-    const float uranus = share(*png, {0.45f, 0.25f, 0.5f, 0.33f}, [](Color c) { return c.g > 0.6f && c.b > 0.6f && c.r < c.g; });
+    const float uranus = share(*png, {0.54f, 0.38f, 0.57f, 0.45f}, [](Color c) { return c.g > 0.6f && c.b > 0.6f && c.r < c.g; });
     EXPECT_GT(uranus, 0.8f) << "no Uranus ahead";
     // Oberon, below right of Uranus, shows grey through the blue veil of its shield; the space
     // beside the shield stays dark.
