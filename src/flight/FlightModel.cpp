@@ -44,11 +44,15 @@ ThrustResult easeSpeed(float currentSpeed, float thrust, float cruise, float aft
     return r;
 }
 
-void flyStep(Rigidbody& body, const Transform& ship, float pitch, float yaw, float roll, float turnspeed,
-             float rollSpeedModifier, float speed, float dt) {
-    body.addRelativeTorque({pitch * turnspeed * dt, yaw * turnspeed * dt, roll * turnspeed * (rollSpeedModifier * 0.5f) * dt},
-                           ForceMode::Force);
-    body.setVelocity(ship.forward() * speed);
+ThrustResult flyStep(Rigidbody& body, const Transform& ship, std::optional<float> thrust, const FlightTuning& tuning,
+                     float pitch, float yaw, float roll, float dt) {
+    ThrustResult r{glm::length(body.velocity())};
+    if (thrust)
+        r = easeSpeed(r.speed, *thrust, tuning.cruise, tuning.afterburner, tuning.slow, tuning.transitionRate, dt);
+    const float turn = tuning.turnspeed * dt;
+    body.addRelativeTorque({pitch * turn, yaw * turn, roll * turn * (tuning.rollSpeedModifier * 0.5f)}, ForceMode::Force);
+    body.setVelocity(ship.forward() * r.speed);
+    return r;
 }
 
 Quat bankModel(const Transform& ship, Transform* model, float yaw, float turnspeed, float dt, float multiplier,

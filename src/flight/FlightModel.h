@@ -4,6 +4,8 @@
 // the torque and velocity of a step, the banking of the visible model, and the aimed shot.
 #include "platform/core/Math.h"
 
+#include <optional>
+
 namespace kz {
 
 class GameObject;
@@ -31,9 +33,13 @@ struct ThrustResult {
 ThrustResult easeSpeed(float currentSpeed, float thrust, float cruise, float afterburner, float slow, float rate,
                        float dt);
 
-// One step's turn and speed: relative torque from pitch, yaw and roll, velocity along the nose.
-void flyStep(Rigidbody& body, const Transform& ship, float pitch, float yaw, float roll, float turnspeed,
-             float rollSpeedModifier, float speed, float dt);
+struct FlightTuning {
+    float cruise, afterburner, slow, transitionRate, turnspeed, rollSpeedModifier;
+};
+// One physics step of a ship: its speed eased by the thrust axis (kept as it is without one),
+// relative torque from pitch, yaw and roll, and the velocity along the nose.
+ThrustResult flyStep(Rigidbody& body, const Transform& ship, std::optional<float> thrust, const FlightTuning& tuning,
+                     float pitch, float yaw, float roll, float dt);
 
 // Moves the model's rotation toward the ship's with its roll increased by the bank of this yaw;
 // returns that banked rotation (the HUD horizon shows its roll).

@@ -168,15 +168,12 @@ void PlayerFlightControl::eachPhysicsStep() {
         if (!warnedNoBody_) log::error("The player ship \"{}\" has no physics body to fly", gameObject().name());
         warnedNoBody_ = true;
     } else {
-        currentMag = glm::length(body->velocity());
-        if (thrust_exists) {
-            const ThrustResult t = easeSpeed(currentMag, Input::getAxis("Thrust"), speed, afterburner_speed, slow_speed,
-                                             thrust_transition_speed, dt);
-            currentMag = t.speed;
-            afterburner_Active = t.afterburner;
-            slow_Active = t.slow;
-        }
-        flyStep(*body, transform(), pitch, yaw, roll, turnspeed, rollSpeedModifier, currentMag, dt);
+        const std::optional<float> thrust = thrust_exists ? std::optional(Input::getAxis("Thrust")) : std::nullopt;
+        const ThrustResult t = flyStep(*body, transform(), thrust,
+                                       {speed, afterburner_speed, slow_speed, thrust_transition_speed, turnspeed, rollSpeedModifier},
+                                       pitch, yaw, roll, dt);
+        currentMag = t.speed;
+        if (thrust) afterburner_Active = t.afterburner, slow_Active = t.slow;
     }
     if (use_banking) bank();
 }
