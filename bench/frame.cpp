@@ -1,6 +1,9 @@
 // Frame cost of 10,000 objects with one eachFrame component each, run through Engine::frame,
-// against a plain loop calling the same function on 10,000 plain heap objects.
-// The split lines say where the difference goes.
+// against a plain loop calling the same function through a virtual call on 10,000 plain heap
+// objects. This file is built without devirtualization (bench/CMakeLists.txt): the compiler
+// sees every class of the plain loop here and would otherwise turn its virtual calls into an
+// inlined loop, which no engine calling components it does not know can be. That inlined
+// loop is printed too, for the record. The split lines say where the difference goes.
 #include "Harness.h"
 
 #include "platform/core/Engine.h"
@@ -62,26 +65,12 @@ int main(int argc, char** argv) {
     plain.reserve(kObjects);
     for (int i = 0; i < kObjects; ++i) plain.push_back(std::make_unique<PlainTicker>());
 
-    // For the split: the same plain objects, but as far apart in memory as the components are
-    // (each object allocates its GameObject, lifetime blocks, index entries, ... in between).
-    const long stride = std::labs(static_cast<long>(reinterpret_cast<const char*>(tickers.back()) -
-                                                    reinterpret_cast<const char*>(tickers.front()))) /
-                        (kObjects - 1);
-    std::vector<std::unique_ptr<PlainBase>> spread;
-    std::vector<std::unique_ptr<char[]>> padding;
-    for (int i = 0; i < kObjects; ++i) {
-        spread.push_back(std::make_unique<PlainTicker>());
-        padding.push_back(std::make_unique<char[]>(static_cast<size_t>(std::max(0L, stride - 48))));
-    }
-
     // Warm up (starts the components, settles the allocator and caches).
     for (int f = 0; f < 20; ++f) engine.frame(kDt);
-    for (int f = 0; f < 20; ++f) {
+    for (int f = 0; f < 20; ++f)
         for (auto& p : plain) p->eachFrame();
-        for (auto& p : spread) p->eachFrame();
-    }
 
-    const auto& list = world.withCallback(kz::kOnFrame);
+    const auto& list = world.withCallback(kz::Callback::Frame);
     if (list.size() != static_cast<size_t>(kObjects)) kzbench::fail("frame list has the wrong size");
 
     auto engineFrames = [&] {
@@ -91,36 +80,36 @@ int main(int argc, char** argv) {
         for (int f = 0; f < kFramesPerRep; ++f)
             for (auto& p : plain) p->eachFrame();
     };
-    auto spreadLoop = [&] {
-        for (int f = 0; f < kFramesPerRep; ++f)
-            for (auto& p : spread) p->eachFrame();
-    };
-    // Splits: Engine::frame's step 3 alone (the guards of runsCallbacks in Engine.cpp), and the
-    // same virtual calls on the same components with no guards at all.
+    // Splits: Engine::frame's step 3 alone, as Engine.cpp runs it (each component's one
+    // runsCallbacks flag, then the call), and the same virtual calls on the same components
+    // with no guard at all.
     auto guardedLoop = [&] {
         for (int f = 0; f < kFramesPerRep; ++f)
             for (size_t i = 0, n = list.size(); i < n; ++i) {
                 kz::Component* c = list[i];
-                if (c->hasStarted() && c->enabled() && c->alive() && c->gameObject().activeInHierarchy())
-                    c->eachFrame();
+                if (c->runsCallbacks()) c->eachFrame();
             }
     };
     auto bareLoop = [&] {
         for (int f = 0; f < kFramesPerRep; ++f)
             for (size_t i = 0, n = list.size(); i < n; ++i) list[i]->eachFrame();
     };
+    // The plain objects' function called directly (no virtual call), so it inlines.
+    auto inlinedLoop = [&] {
+        for (int f = 0; f < kFramesPerRep; ++f)
+            for (auto& p : plain) static_cast<PlainTicker&>(*p).PlainTicker::eachFrame();
+    };
 
-    auto med = kzbench::interleaved(reps, engineFrames, plainLoop, guardedLoop, bareLoop, spreadLoop);
+    auto med = kzbench::interleaved(reps, engineFrames, plainLoop, guardedLoop, bareLoop, inlinedLoop);
     auto ms = [](double s) { return s * 1e3 / kFramesPerRep; };
-    const double eng = ms(med[0]), pl = ms(med[1]), guarded = ms(med[2]), bare = ms(med[3]), spr = ms(med[4]);
+    const double eng = ms(med[0]), pl = ms(med[1]), guarded = ms(med[2]), bare = ms(med[3]), inl = ms(med[4]);
 
     // Every component ran once per frame of every kind of pass.
-    const long long expected = 20 + static_cast<long long>(reps) * kFramesPerRep * 3;
+    const long long expected = 20 + static_cast<long long>(reps) * kFramesPerRep * 3;  // engine, guarded, bare
     for (Ticker* t : tickers)
         if (t->calls != expected) kzbench::fail("a component missed frames");
     float total = 0;
     for (auto& p : plain) total += static_cast<PlainTicker&>(*p).sum;
-    for (auto& p : spread) total += static_cast<PlainTicker&>(*p).sum;
     kzbench::keep(total);
 
     const double ratio = eng / pl;
@@ -129,8 +118,11 @@ int main(int argc, char** argv) {
     std::printf("  split: Engine::frame = frame-callback loop %.3f ms + other frame steps %.3f ms; callback loop = "
                 "bare virtual calls on the components %.3f ms + guards %.3f ms\n",
                 guarded, std::max(0.0, eng - guarded), bare, std::max(0.0, guarded - bare));
-    std::printf("  layout: plain objects %ld bytes apart like the components %.3f ms/frame vs contiguous %.3f ms/frame "
-                "(%d reps x %d frames, median)\n",
-                stride, spr, pl, reps, kFramesPerRep);
+    std::printf("  layout: the bare calls on the components %.3f ms/frame vs on the plain objects %.3f ms/frame "
+                "(components %zu bytes each, from the component pool; %d reps x %d frames, median)\n",
+                bare, pl, sizeof(Ticker), reps, kFramesPerRep);
+    std::printf("  for the record: the plain objects' function inlined into the loop (no call) %.3f ms/frame, "
+                "engine %.2fx of that\n",
+                inl, eng / inl);
     return 0;
 }

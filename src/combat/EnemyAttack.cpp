@@ -2,10 +2,9 @@
 
 #include "combat/HealthAstroid.h"
 #include "combat/PlayerHealth.h"
-#include "missions/Mission1Manager.h"
-#include "missions/MissionSuccesfull.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Messages.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -81,9 +80,12 @@ void EnemyAttack::Death() {
     isDead = true;
     w.destroy(gameObject());
 
-    if (!w.find("EnergyShield")) ++Mission1Manager::carpanGT_adet;
-    if (GameObject* window = Basarili_Window.get())
-        if (auto* stars = window->getComponent<MissionSuccesfull>()) stars->setStarsMission1();
+    // Mission 1 counts the hit against its rating and the result window shows it at once
+    // (reached through the registry and a named message: missions build on combat, not the
+    // other way round).
+    if (!w.find("EnergyShield"))
+        if (auto* hits = registry().classValue<int>("Mission1Manager", "carpanGT_adet")) ++*hits;
+    if (GameObject* window = Basarili_Window.get()) kz::sendMessage(*window, "setStarsMission1");
 }
 
 void EnemyAttack::reflect(TypeBuilder<EnemyAttack>& t) {

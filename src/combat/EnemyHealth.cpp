@@ -6,7 +6,6 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
-#include "shell/ScoreManager.h"
 
 namespace kz {
 
@@ -57,7 +56,7 @@ void EnemyHealth::Death() {
         }
         w.destroy(boom, 4.f);
     }
-    ScoreManager::score += scoreValue;
+    if (auto* score = registry().classValue<std::int32_t>("ScoreManager", "score")) *score += scoreValue;
     w.destroy(gameObject());
 }
 

@@ -1,14 +1,13 @@
 #include "combat/KillScore.h"
 
 #include "combat/HealthAstroid.h"
-#include "shell/ScoreManager.h"
 
 namespace kz {
 
 void KillScore::onDestroy() {
     // HealthAstroid.Die marks the health dead before it removes the object.
     if (const auto* health = getComponent<HealthAstroid>(); health && health->isDead())
-        ScoreManager::score += scoreValue;
+        if (auto* score = registry().classValue<std::int32_t>("ScoreManager", "score")) *score += scoreValue;
 }
 
 void KillScore::reflect(TypeBuilder<KillScore>& t) { t.field("scoreValue", &KillScore::scoreValue); }

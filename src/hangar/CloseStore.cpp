@@ -1,6 +1,6 @@
 #include "hangar/CloseStore.h"
 
-#include "hangar/Turntable.h"
+#include "shell/Turntable.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Text.h"
 

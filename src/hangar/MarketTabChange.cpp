@@ -1,6 +1,6 @@
 #include "hangar/MarketTabChange.h"
 
-#include "hangar/Turntable.h"
+#include "shell/Turntable.h"
 #include "platform/core/Engine.h"
 
 namespace kz {

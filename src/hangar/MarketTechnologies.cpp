@@ -1,6 +1,6 @@
 #include "hangar/MarketTechnologies.h"
 
-#include "hangar/Turntable.h"
+#include "shell/Turntable.h"
 #include "localization/LocalizationManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"

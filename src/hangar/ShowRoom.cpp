@@ -1,6 +1,6 @@
 #include "hangar/ShowRoom.h"
 
-#include "hangar/Turntable.h"
+#include "shell/Turntable.h"
 #include "localization/LocalizationManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
@@ -66,6 +66,10 @@ void ShowRoom::Initaliaze(bool underDevelopment, int itemNoUI) {
     set(priceTv, text(itemNoUI == saved_item_No ? "selected" : "use"));
 }
 
+void ShowRoom::showMainMenu() {
+    if (CanvasGroup* menu = mainMenu.get()) menu->alpha = 1;
+}
+
 void ShowRoom::sksAction(int shipNoUI) {
     if (shipNoUI == saved_item_No) {
         Toast::show(text("alreadyselected"), 2, ToastPosition::Center, 1);
@@ -114,7 +118,8 @@ void ShowRoom::reflect(TypeBuilder<ShowRoom>& t) {
         .state("m_rotating", &ShowRoom::m_rotating)
         .state("saved_item_No", &ShowRoom::saved_item_No)
         .state("clone", &ShowRoom::clone)
-        .op("sksAction", &ShowRoom::sksAction);
+        .op("sksAction", &ShowRoom::sksAction)
+        .op("showMainMenu", &ShowRoom::showMainMenu);
 }
 
 KZ_REGISTER_COMPONENT(ShowRoom);

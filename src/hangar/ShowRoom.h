@@ -37,6 +37,7 @@ public:
                    const std::string& package, const std::string& desc, bool underDevelopment);
     void Initaliaze(bool underDevelopment, int itemNoUI);
     void sksAction(int shipNoUI);
+    void showMainMenu();  // the main menu opaque again, as the showroom is put away
 
     // In view exactly while its root is at local position (0, 0, 0).
     bool inView() const;

@@ -1,14 +1,14 @@
 #include "shell/ApplicationManager.h"
 
-#include "hangar/ShowRoom.h"
-#include "hangar/Turntable.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Messages.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/store/StoreSystem.h"
 #include "platform/ui/Canvas.h"
 #include "shell/MenuManager.h"
+#include "shell/Turntable.h"
 
 namespace kz {
 
@@ -64,8 +64,9 @@ void ApplicationManager::showShowRoom() {
 void ApplicationManager::hideShowRoom() {
     if (GameObject* room = showRoom.get()) {
         room->transform().setLocalPosition(kShowRoomHidden);
-        if (auto* shown = room->getComponent<ShowRoom>())
-            if (CanvasGroup* menu = shown->mainMenu.get()) menu->alpha = 1;
+        // The showroom gives the main menu back (the hangar builds on the shell, so it is told
+        // by name).
+        kz::sendMessage(*room, "showMainMenu");
     }
     DestroyRotaterShips();
 }

@@ -11,8 +11,11 @@ namespace kz {
 
 Transform& Component::transform() const { return owner_->transform(); }
 
+const TypeInfo& Component::type() const { return *registry().types()[typeId_]; }
+
 std::string Component::describe() const {
-    return (type_ ? type_->name : std::string("a component")) + " on \"" + (owner_ ? owner_->name() : std::string()) + "\"";
+    return (typeId_ != kNoType ? type().name : std::string("a component")) + " on \"" +
+           (owner_ ? owner_->name() : std::string()) + "\"";
 }
 
 void Component::setEnabled(bool enabled) {

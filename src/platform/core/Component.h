@@ -7,9 +7,29 @@
 #include "platform/core/Routine.h"
 #include "platform/core/Value.h"
 
+#include <cstddef>
 #include <string_view>
 
 namespace kz {
+
+// The callbacks the engine runs in loops, each over the components whose type overrides it
+// (the registry notices which), in the order they joined the world. Adding one: declare the
+// virtual in Component below, add its line here, and run its loop at its place in
+// Engine::frame (runLoop<Callback::Name>).
+#define KZ_LOOP_CALLBACKS(X)             \
+    X(Frame, eachFrame)                  \
+    X(PhysicsStep, eachPhysicsStep)      \
+    X(AfterFrame, afterFrameSteps)       \
+    X(Overlay, onOverlayDraw)
+
+enum class Callback : unsigned char {
+#define KZ_CALLBACK_ENUM(name, function) name,
+    KZ_LOOP_CALLBACKS(KZ_CALLBACK_ENUM)
+#undef KZ_CALLBACK_ENUM
+    Count
+};
+inline constexpr std::size_t kCallbackCount = static_cast<std::size_t>(Callback::Count);
+constexpr unsigned callbackBit(Callback c) { return 1u << static_cast<unsigned>(c); }
 
 class GameObject;
 class Transform;
@@ -28,7 +48,7 @@ public:
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
-    const TypeInfo& type() const { return *type_; }
+    const TypeInfo& type() const;
     // "EnemyHealth on \"Enemy\"", for messages.
     std::string describe() const override;
 
@@ -39,7 +59,7 @@ public:
     bool hasStarted() const { return started_; }
     // Started, and enabled on an active object (onEnable ran without a matching onDisable;
     // destruction disables first). Reads only this component, so the frame loops stay cheap.
-    bool runsCallbacks() const { return started_ && enabledCalled_; }
+    bool runsCallbacks() const { return runs_; }
 
     // Callbacks, in the words of the game's design.
     virtual void onCreate() {}           // once, when first active
@@ -83,12 +103,27 @@ public:
 private:
     friend class World;
     friend class GameObject;
-    GameObject* owner_ = nullptr;
-    const TypeInfo* type_ = nullptr;
+    void setStarted() {
+        started_ = true;
+        runs_ = enabledCalled_;
+    }
+    void setEnabledCalled(bool on) {
+        enabledCalled_ = on;
+        runs_ = on && started_;
+    }
+
+    // The flags first: runs_ (started_ && enabledCalled_) is what the frame loops read, and
+    // here it shares the cache line of the object's start.
+    bool runs_ = false;
     bool enabled_ = true;
-    bool created_ = false;   // onCreate ran
-    bool started_ = false;   // beforeFirstFrame ran
+    bool created_ = false;        // onCreate ran
+    bool started_ = false;        // beforeFirstFrame ran
     bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
+    // The registered type, by its registration number (TypeInfo::id): with the flags it fills
+    // the word after the object's header, keeping components small.
+    unsigned short typeId_ = kNoType;
+    static constexpr unsigned short kNoType = 0xFFFF;
+    GameObject* owner_ = nullptr;
 };
 
 }  // namespace kz

@@ -20,9 +20,26 @@ constexpr double kTimeSlack = 1e-7;
 constexpr int kMaxPhysicsStepsPerFrame = 1000;
 bool toldStepLimit = false;
 
-// Whether a component gets its callbacks this frame: started, enabled and on an active
-// object, read from the component alone (see Component::runsCallbacks).
-inline bool runsCallbacks(const Component* c) { return c->runsCallbacks(); }
+// One loop callback on one component (the X list of Component.h).
+template <Callback C>
+inline void call(Component& c);
+#define KZ_CALLBACK_CALL(name, function) \
+    template <>                          \
+    inline void call<Callback::name>(Component & c) { c.function(); }
+KZ_LOOP_CALLBACKS(KZ_CALLBACK_CALL)
+#undef KZ_CALLBACK_CALL
+
+// A loop callback on every component that overrides it and runs callbacks now (started,
+// enabled, on an active object: one flag in the component). Components that join during the
+// loop wait for the next one; one disabled or destroyed during it is skipped from then on.
+template <Callback C>
+void runLoop(const World& world) {
+    const std::vector<Component*>& list = world.withCallback(C);
+    for (size_t i = 0, n = list.size(); i < n; ++i) {
+        Component* c = list[i];
+        if (c->runsCallbacks()) call<C>(*c);
+    }
+}
 }  // namespace
 
 Engine::Engine() : scheduler_(time_), scenes_(world_) {
@@ -108,11 +125,7 @@ void Engine::physicsSteps() {
         time_.fixedTime += step;
         time_.inPhysicsStep = true;
         world_.runPendingStarts();
-        auto& list = world_.withCallback(kOnPhysicsStep);
-        for (size_t i = 0, n = list.size(); i < n; ++i) {
-            Component* c = list[i];
-            if (runsCallbacks(c)) c->eachPhysicsStep();
-        }
+        runLoop<Callback::PhysicsStep>(world_);
         for (EngineSystem* s : systems_) s->physicsStep(step);
         time_.inPhysicsStep = false;
     }
@@ -137,38 +150,20 @@ void Engine::frame(double unscaledDt) {
 
     // 3. frame callbacks; components new since the last frame get beforeFirstFrame first
     world_.runPendingStarts();
-    {
-        auto& list = world_.withCallback(kOnFrame);
-        for (size_t i = 0, n = list.size(); i < n; ++i) {
-            Component* c = list[i];
-            if (runsCallbacks(c)) c->eachFrame();
-        }
-    }
+    runLoop<Callback::Frame>(world_);
 
     // 4. delayed calls due, then routines waiting on time or a frame
     scheduler_.runDue();
 
     // 5. after-all-frame-steps callbacks
-    {
-        auto& list = world_.withCallback(kOnAfterFrame);
-        for (size_t i = 0, n = list.size(); i < n; ++i) {
-            Component* c = list[i];
-            if (runsCallbacks(c)) c->afterFrameSteps();
-        }
-    }
+    runLoop<Callback::AfterFrame>(world_);
 
     // 6. render, overlay draw, end-of-frame routines
     for (EngineSystem* s : systems_) s->render();
     for (EngineSystem* s : systems_) s->beginOverlay();
     bool overlaysHeld = false;
     for (EngineSystem* s : systems_) overlaysHeld = overlaysHeld || s->holdsComponentOverlays();
-    if (!overlaysHeld) {
-        auto& list = world_.withCallback(kOnOverlay);
-        for (size_t i = 0, n = list.size(); i < n; ++i) {
-            Component* c = list[i];
-            if (runsCallbacks(c)) c->onOverlayDraw();
-        }
-    }
+    if (!overlaysHeld) runLoop<Callback::Overlay>(world_);
     for (EngineSystem* s : systems_) s->endOverlay();
     scheduler_.runEndOfFrame();
 

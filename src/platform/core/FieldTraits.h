@@ -24,7 +24,11 @@ inline std::string typeName(const Json& j) {
     }
 }
 inline bool fail(std::string& err, const char* want, const Json& j) {
-    err = std::string("expected ") + want + ", got " + typeName(j);
+    // Appended piece by piece: GCC 12 warns falsely (-Warray-bounds) on "a" + b + c here.
+    err = "expected ";
+    err += want;
+    err += ", got ";
+    err += typeName(j);
     return false;
 }
 bool floats(const Json& j, float* out, size_t n, std::string& err, const char* want);

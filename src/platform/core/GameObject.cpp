@@ -1,5 +1,6 @@
 #include "platform/core/GameObject.h"
 
+#include "platform/core/Check.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/World.h"
@@ -45,7 +46,8 @@ Component* GameObject::addComponent(const TypeInfo& type) { return attach(type.c
 
 Component* GameObject::attach(std::unique_ptr<Component> c, const TypeInfo& type) {
     c->owner_ = this;
-    c->type_ = &type;
+    KZ_CHECK(type.id < 0xFFFF && registry().types()[type.id].get() == &type, "a component of an unregistered type info");
+    c->typeId_ = static_cast<unsigned short>(type.id);
     Component* raw = c.get();
     components_.push_back(std::move(c));
     if (registered_) world_->onComponentAdded(*raw);

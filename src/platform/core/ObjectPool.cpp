@@ -12,6 +12,11 @@ namespace {
 constexpr std::size_t kGranule = 16;
 constexpr std::size_t kLargest = 1024;  // bigger objects use the general allocator
 constexpr std::size_t kBlock = 64 * 1024;
+constexpr std::align_val_t kLine{64};  // blocks start on a cache line
+
+struct BlockDelete {
+    void operator()(char* p) const { ::operator delete(p, kLine); }
+};
 
 struct FreeSlot {
     FreeSlot* next;
@@ -20,7 +25,7 @@ struct FreeSlot {
 struct Pool {
     std::array<FreeSlot*, kLargest / kGranule + 1> free{};
     std::array<char*, kLargest / kGranule + 1> cursor{}, end{};
-    std::vector<std::unique_ptr<char[]>> blocks;
+    std::vector<std::unique_ptr<char, BlockDelete>> blocks;
 };
 
 Pool& pool() {
@@ -45,7 +50,7 @@ void* poolAllocate(std::size_t size) {
     const std::size_t bytes = c * kGranule;
     if (p.cursor[c] == nullptr || p.cursor[c] + bytes > p.end[c]) {
         // Each size class carves its own blocks, so objects of one type stay together.
-        p.blocks.push_back(std::make_unique<char[]>(kBlock));
+        p.blocks.emplace_back(static_cast<char*>(::operator new(kBlock, kLine)));
         p.cursor[c] = p.blocks.back().get();
         p.end[c] = p.cursor[c] + kBlock;
     }

@@ -9,29 +9,39 @@
 // destroyed object (fatal in Debug builds and tests; in Release a log line, then null).
 // A Ref is made from a raw pointer only on purpose: Ref(pointer), never by conversion.
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
 
 namespace kz {
 
-// Shared by an object and every Ref to it; cleared when the object is destroyed.
+// Shared by an object and every Ref to it; cleared when the object is destroyed. Counted by
+// hand (everything that touches objects runs on the main thread), so an object costs one
+// pointer for it and a Ref two.
 struct Lifetime {
+    unsigned refs = 1;  // the object itself, and each Ref
     bool alive = true;
     std::string what;  // what the object was ("EnemyHealth on \"Enemy\""), kept for messages
+
+    void hold() { ++refs; }
+    void release() {
+        if (--refs == 0) delete this;
+    }
 };
 
 // Base of everything a Ref can point at (game objects and components).
 class Object {
 public:
-    Object() : lifetime_(std::make_shared<Lifetime>()) {}
+    Object() : lifetime_(new Lifetime) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
-    virtual ~Object() { lifetime_->alive = false; }
+    virtual ~Object() {
+        lifetime_->alive = false;
+        lifetime_->release();
+    }
 
     bool alive() const { return lifetime_->alive; }
-    const std::shared_ptr<Lifetime>& lifetimeToken() const { return lifetime_; }
+    Lifetime* lifetimeToken() const { return lifetime_; }
     // Refs read as none from here on; they remember what the object was.
     void markDestroyed() {
         if (!lifetime_->alive) return;
@@ -42,7 +52,7 @@ public:
     virtual std::string describe() const { return "an object"; }
 
 private:
-    std::shared_ptr<Lifetime> lifetime_;
+    Lifetime* lifetime_;
 };
 
 // Reports the use of an empty or dead Ref (see Check.h); yields nothing when it returns.
@@ -53,10 +63,39 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    explicit Ref(T* target) : ptr_(target), life_(target ? target->lifetimeToken() : nullptr) {}
+    explicit Ref(T* target) : ptr_(target), life_(target ? target->lifetimeToken() : nullptr) {
+        if (life_) life_->hold();
+    }
     template <typename U>
         requires std::is_convertible_v<U*, T*>
     Ref(const Ref<U>& other) : Ref(other.get()) {}
+    Ref(const Ref& o) : ptr_(o.ptr_), life_(o.life_) {
+        if (life_) life_->hold();
+    }
+    Ref(Ref&& o) noexcept : ptr_(o.ptr_), life_(o.life_) {
+        o.ptr_ = nullptr;
+        o.life_ = nullptr;
+    }
+    Ref& operator=(const Ref& o) {
+        if (o.life_) o.life_->hold();
+        if (life_) life_->release();
+        ptr_ = o.ptr_;
+        life_ = o.life_;
+        return *this;
+    }
+    Ref& operator=(Ref&& o) noexcept {
+        if (this != &o) {
+            if (life_) life_->release();
+            ptr_ = o.ptr_;
+            life_ = o.life_;
+            o.ptr_ = nullptr;
+            o.life_ = nullptr;
+        }
+        return *this;
+    }
+    ~Ref() {
+        if (life_) life_->release();
+    }
 
     // The target, or null when there is none (the checked way in).
     T* get() const { return life_ && life_->alive ? ptr_ : nullptr; }
@@ -64,8 +103,9 @@ public:
     T& operator*() const { return *checked(); }
     explicit operator bool() const { return get() != nullptr; }
     void reset() {
+        if (life_) life_->release();
         ptr_ = nullptr;
-        life_.reset();
+        life_ = nullptr;
     }
 
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
@@ -75,12 +115,12 @@ public:
 private:
     T* checked() const {
         if (life_ && life_->alive) return ptr_;
-        refUseFailed(life_.get(), typeid(T));
+        refUseFailed(life_, typeid(T));
         return nullptr;
     }
 
     T* ptr_ = nullptr;
-    std::shared_ptr<Lifetime> life_;
+    Lifetime* life_ = nullptr;
 };
 
 template <typename T>

@@ -72,6 +72,20 @@ void Registry::ensure(std::type_index type) {
         }
 }
 
+void* Registry::classValueAddress(std::string_view type, std::string_view name, std::type_index want) {
+    const TypeInfo* t = find(type);
+    if (!KZ_CHECK(t, "no component type \"" + std::string(type) + "\" has class-wide values")) return nullptr;
+    for (auto& v : t->classValues)
+        if (v.name == name) {
+            if (!KZ_CHECK(v.cppType == want, t->name + "." + v.name + " is of type " + readableTypeName(v.cppType.name()) +
+                                                 ", not " + readableTypeName(want.name())))
+                return nullptr;
+            return v.address;
+        }
+    KZ_CHECK(false, t->name + " has no class-wide value \"" + std::string(name) + "\"");
+    return nullptr;
+}
+
 void Registry::resetClassValues() {
     for (auto& t : types_)
         for (auto& v : t->classValues)

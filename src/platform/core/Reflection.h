@@ -70,14 +70,8 @@ struct ClassValueInfo {
     std::function<Json()> get;
     std::function<bool(const Json&, std::string& error)> set;
     std::function<void()> reset;  // back to the value it had when the type was registered
-};
-
-enum CallbackBits : unsigned {
-    kOnFrame = 1u << 0,
-    kOnPhysicsStep = 1u << 1,
-    kOnAfterFrame = 1u << 2,
-    kOnOverlay = 1u << 3,
-    kOnContacts = 1u << 4,
+    void* address = nullptr;      // the static itself, for classValue<V>
+    std::type_index cppType = typeid(void);
 };
 
 struct TypeInfo {
@@ -90,7 +84,7 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
     std::vector<ClassValueInfo> classValues;
-    unsigned callbacks = 0;
+    unsigned callbacks = 0;  // callbackBit of each loop callback the type overrides
 
     const FieldInfo* field(std::string_view n) const;
     const OpInfo* op(std::string_view n) const;
@@ -115,6 +109,15 @@ public:
     // this as it starts, so nothing carries over from one engine (or test) to the next.
     void resetClassValues();
 
+    // A class-wide value of another component type by the names it is registered with, for
+    // code that must not depend on that type's subsystem (an enemy of combat adds to the
+    // score of the shell). Null, with a failed check, for an unknown name or another type.
+    template <typename V>
+    V* classValue(std::string_view type, std::string_view name) {
+        void* at = classValueAddress(type, name, std::type_index(typeid(V)));
+        return static_cast<V*>(at);
+    }
+
     // Types declared with KZ_REGISTER_COMPONENT, added in name order on first use.
     struct Declared {
         std::string name;
@@ -126,6 +129,7 @@ public:
     void ensure(std::type_index type);
 
 private:
+    void* classValueAddress(std::string_view type, std::string_view name, std::type_index want);
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::vector<Declared> waiting_;
 };
@@ -273,7 +277,7 @@ public:
                  LoadContext ctx;
                  return FieldTraits<F>::fromJson(*var, j, ctx, err);
              },
-             [var, initial = *var] { *var = initial; }});
+             [var, initial = *var] { *var = initial; }, var, std::type_index(typeid(F))});
         return *this;
     }
 
@@ -311,13 +315,14 @@ private:
     TypeInfo& info_;
 };
 
+// The loop callbacks T overrides: its own member differs from Component's.
 template <typename T>
 constexpr unsigned overriddenCallbacks() {
     unsigned m = 0;
-    if constexpr (!std::is_same_v<decltype(&T::eachFrame), void (Component::*)()>) m |= kOnFrame;
-    if constexpr (!std::is_same_v<decltype(&T::eachPhysicsStep), void (Component::*)()>) m |= kOnPhysicsStep;
-    if constexpr (!std::is_same_v<decltype(&T::afterFrameSteps), void (Component::*)()>) m |= kOnAfterFrame;
-    if constexpr (!std::is_same_v<decltype(&T::onOverlayDraw), void (Component::*)()>) m |= kOnOverlay;
+#define KZ_CALLBACK_OVERRIDDEN(name, function) \
+    if constexpr (!std::is_same_v<decltype(&T::function), void (Component::*)()>) m |= callbackBit(Callback::name);
+    KZ_LOOP_CALLBACKS(KZ_CALLBACK_OVERRIDDEN)
+#undef KZ_CALLBACK_OVERRIDDEN
     return m;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/core/World.h"
 
+#include "platform/core/Check.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Scheduler.h"
@@ -59,11 +60,9 @@ void World::registerTree(GameObject& go, Scene* scene) {
 
 void World::onComponentAdded(Component& c) {
     index_.add(c);
-    unsigned cb = c.type().callbacks;
-    if (cb & kOnFrame) frameList_.push_back(&c);
-    if (cb & kOnPhysicsStep) physicsList_.push_back(&c);
-    if (cb & kOnAfterFrame) afterFrameList_.push_back(&c);
-    if (cb & kOnOverlay) overlayList_.push_back(&c);
+    const unsigned cb = c.type().callbacks;
+    for (size_t i = 0; i < kCallbackCount; ++i)
+        if (cb & callbackBit(static_cast<Callback>(i))) loops_[i].push_back(&c);
     if (c.gameObject().activeInHierarchy()) activateComponent(c);
 }
 
@@ -117,7 +116,7 @@ void World::activateComponent(Component& c) {
         c.onCreate();
     }
     if (c.alive() && c.enabled_ && go.activeInHierarchy() && !c.enabledCalled_) {
-        c.enabledCalled_ = true;
+        c.setEnabledCalled(true);
         c.onEnable();
         if (!c.started_) pendingStart_.push_back(&c);
     }
@@ -125,7 +124,7 @@ void World::activateComponent(Component& c) {
 
 void World::deactivateComponent(Component& c) {
     if (!c.enabledCalled_) return;
-    c.enabledCalled_ = false;
+    c.setEnabledCalled(false);
     c.onDisable();
 }
 
@@ -175,7 +174,7 @@ void World::runPendingStarts() {
         Component* c = pendingStart_[i];
         if (!c || !c->alive() || c->started_) continue;
         if (!c->isActiveAndEnabled()) continue;
-        c->started_ = true;
+        c->setStarted();
         c->beforeFirstFrame();
     }
     std::erase_if(pendingStart_, [](Component* c) { return !c->alive() || c->started_; });
@@ -276,13 +275,13 @@ int World::rootIndex(const GameObject& go) const {
     return 0;
 }
 
-const std::vector<Component*>& World::withCallback(unsigned bit) const {
-    switch (bit) {
-        case kOnFrame: return frameList_;
-        case kOnPhysicsStep: return physicsList_;
-        case kOnAfterFrame: return afterFrameList_;
-        default: return overlayList_;
+const std::vector<Component*>& World::withCallback(Callback callback) const {
+    const auto i = static_cast<size_t>(callback);
+    if (!KZ_CHECK(i < kCallbackCount, "no loop callback number " + std::to_string(i))) {
+        static const std::vector<Component*> none;
+        return none;
     }
+    return loops_[i];
 }
 
 // ---------------------------------------------------------------- destruction
@@ -415,10 +414,7 @@ void World::processDestructions(double gameTime) {
         compactNeeded_ = false;
         auto dead = [](Object* o) { return !o->alive(); };
         std::erase_if(objects_, dead);
-        std::erase_if(frameList_, dead);
-        std::erase_if(physicsList_, dead);
-        std::erase_if(afterFrameList_, dead);
-        std::erase_if(overlayList_, dead);
+        for (auto& loop : loops_) std::erase_if(loop, dead);
         std::erase_if(pendingStart_, dead);
     }
     index_.compact();  // before the graveyard goes: compaction reads the dead components

@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -98,7 +99,7 @@ public:
     GameObject& keepTemplate(std::vector<std::unique_ptr<GameObject>> all, const std::string& templateName);
 
     // Components that want a callback, in creation order (entries are null once destroyed).
-    const std::vector<Component*>& withCallback(unsigned bit) const;
+    const std::vector<Component*>& withCallback(Callback callback) const;
     // Runs beforeFirstFrame for components that became active and enabled since the last call.
     void runPendingStarts();
     // Deferred destructions (delay 0 ones and those whose delay ran out), then compaction.
@@ -142,7 +143,7 @@ private:
     std::map<std::string, std::vector<GameObject*>, std::less<>> byName_;
     std::map<std::string, std::vector<GameObject*>, std::less<>> byTag_;
     mutable ComponentIndex index_;  // lists are made on their first query
-    std::vector<Component*> frameList_, physicsList_, afterFrameList_, overlayList_;
+    std::array<std::vector<Component*>, kCallbackCount> loops_;  // by Callback
     std::vector<Component*> pendingStart_;
     struct PendingDestroy {
         Ref<Object> target;

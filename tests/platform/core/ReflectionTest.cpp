@@ -169,9 +169,10 @@ TEST(Reflection, TypesListFieldsInDeclarationOrderWithKindsAndRoles) {
     EXPECT_EQ(static_cast<Gun*>(made.get())->ammo, 30);
 
     // The registry notices which callbacks a type overrides.
-    EXPECT_EQ(kz::registry().of<Rec>()->callbacks,
-              kz::kOnFrame | kz::kOnPhysicsStep | kz::kOnAfterFrame | kz::kOnOverlay);
-    EXPECT_EQ(kz::registry().of<Life>()->callbacks, kz::kOnFrame | kz::kOnAfterFrame);
+    using kz::Callback, kz::callbackBit;
+    EXPECT_EQ(kz::registry().of<Rec>()->callbacks, callbackBit(Callback::Frame) | callbackBit(Callback::PhysicsStep) |
+                                                       callbackBit(Callback::AfterFrame) | callbackBit(Callback::Overlay));
+    EXPECT_EQ(kz::registry().of<Life>()->callbacks, callbackBit(Callback::Frame) | callbackBit(Callback::AfterFrame));
     EXPECT_EQ(t->callbacks, 0u);
 }
 
@@ -327,6 +328,20 @@ TEST(Reflection, ClassWideValuesReadAndWriteTheStatics) {
     Gun::globalHeat = std::numeric_limits<float>::quiet_NaN();
     EXPECT_TRUE(t->classValues[1].get().is_null()) << "a non-finite value dumps as null, not as invalid JSON";
     Gun::globalHeat = 0;
+}
+
+// Code of another subsystem reaches a class-wide value by its type's and its own registered
+// names, as the C++ type it is: a wrong name or type is a fault naming it (fatal in tests).
+TEST(Reflection, ClassWideValuesAreReachedByNameAsTheirOwnType) {
+    int* fired = kz::registry().classValue<int>("Gun", "fired");
+    ASSERT_EQ(fired, &Gun::fired);
+    *fired = 3;
+    EXPECT_EQ(Gun::fired, 3);
+    Gun::fired = 0;
+    EXPECT_EQ(kz::registry().classValue<float>("Gun", "globalHeat"), &Gun::globalHeat);
+    EXPECT_DEATH(kz::registry().classValue<float>("Gun", "fired"), "Gun.fired is of type int, not float");
+    EXPECT_DEATH(kz::registry().classValue<int>("Gun", "shots"), "Gun has no class-wide value \"shots\"");
+    EXPECT_DEATH(kz::registry().classValue<int>("Cannon", "fired"), "no component type \"Cannon\"");
 }
 
 // Class-wide values start each engine from their defaults (what they held when the type was

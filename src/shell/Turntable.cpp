@@ -1,4 +1,4 @@
-#include "hangar/Turntable.h"
+#include "shell/Turntable.h"
 
 #include "platform/core/World.h"
 

@@ -1,5 +1,6 @@
 #pragma once
-// What the hangar does with its turntable: put a model copy on it, take one or all off.
+// What the hangar does with its turntable: put a model copy on it, take one or all off. (In the
+// shell, below the hangar, since the shell's menu clears the turntable too.)
 namespace kz {
 
 class GameObject;
