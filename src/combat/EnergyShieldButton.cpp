@@ -16,7 +16,8 @@ namespace kz {
 
 std::string EnergyShieldButton::format(float minutes, float seconds) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.0f:%02.0f", std::floor(minutes), std::floor(seconds));
+    // Whole numbers rounded half away from zero, the seconds with two digits.
+    std::snprintf(buf, sizeof buf, "%ld:%02ld", std::lround(minutes), std::lround(seconds));
     return buf;
 }
 
