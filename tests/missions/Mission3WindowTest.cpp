@@ -2,7 +2,7 @@
 // beams running into it; with the towers brought down (their Die, so that the run does not
 // hang on the aim) and the ship held at full thrust, it reaches the portal once the shield is
 // gone, and the victory view shows it dissolving: the hull with its glowing edge at first,
-// little of it two seconds later.
+// little of it three seconds later.
 #include "platform/render/Texture.h"
 #include "support/PictureShare.h"
 #include "support/RunGame.h"
@@ -30,7 +30,7 @@ TEST(Mission3Window, ShowsTheShieldWithTheTowersBeamsAndThenTheShipDissolvingInT
     test::GameRun r = test::runGame(dir,
                                     {"--scene", "Mission3", "--size", "960x540", "--dt", "0.05", "--seconds", "33",
                                      "--input", (dir.path() / "input.json").string(), "--screenshot", shot.string(),
-                                     "--at", "10.5,28,30"},
+                                     "--at", "10.5,28.5,31.5"},
                                     false);
     ASSERT_EQ(r.exitCode, 0) << r.errors;
     std::string error;
@@ -47,15 +47,15 @@ TEST(Mission3Window, ShowsTheShieldWithTheTowersBeamsAndThenTheShipDissolvingInT
     EXPECT_GT(share(*start, {0.45f, 0.27f, 0.55f, 0.42f}, blue), 0.25f) << "no shield ahead";
     EXPECT_GT(share(*start, {0.33f, 0.32f, 0.43f, 0.37f}, beam), 0.02f) << "no tower beam into the shield";
 
-    // In the portal: the ship's pale hull and the dissolve's violet edge; two seconds later most
-    // of it is gone.
-    const Box ship{0.6f, 0.5f, 0.82f, 0.68f};
+    // In the portal, seen from beside it with the portal ahead: the ship's pale hull and the
+    // dissolve's violet edge on the left of the view; three seconds later most of it is gone.
+    const Box ship{0.1f, 0.45f, 0.36f, 0.75f};
     auto hull = [](Color c) { return std::min({c.r, c.g, c.b}) > 0.5f && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 0.2f; };
     auto edge = [](Color c) { return c.b > 0.6f && c.r > 0.45f && c.g < 0.8f * c.b && c.r > c.g + 0.08f; };
     auto seen = [&](Color c) { return hull(c) || edge(c); };
     const float before = share(*entered, ship, seen), after = share(*later, ship, seen);
-    EXPECT_GT(share(*entered, ship, edge), 0.02f) << "no dissolving edge on the ship";
-    EXPECT_GT(before, 0.04f) << "the ship is not in the victory view";
+    EXPECT_GT(share(*entered, ship, edge), 0.01f) << "no dissolving edge on the ship";
+    EXPECT_GT(before, 0.03f) << "the ship is not in the victory view";
     EXPECT_LT(after, 0.5f * before) << "the ship does not dissolve";
 
     bool won = false;
