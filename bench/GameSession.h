@@ -52,6 +52,7 @@ public:
         uncap();
     }
     ~GameSession() {
+        engine.scenes().abandonLoads();
         engine.world().destroyAll();
         for (auto& s : systems) engine.removeSystem(s.get());
         engine.removeSystem(&storeSystem);

@@ -65,6 +65,7 @@ public:
         engine.scenes().setSource(&library);
     }
     ~Game() {
+        engine.scenes().abandonLoads();
         engine.world().destroyAll();
         for (auto& s : systems) engine.removeSystem(s.get());
         setContent(nullptr);

@@ -57,6 +57,7 @@ Engine::Engine() : scheduler_(time_), scenes_(world_) {
 }
 
 Engine::~Engine() {
+    scenes_.abandonLoads();
     world_.destroyAll();
     currentEngine = previous_;
 }

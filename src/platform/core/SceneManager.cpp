@@ -41,7 +41,16 @@ std::unique_ptr<SceneStaging> SceneSource::beginStaging(std::string_view name, W
     return std::make_unique<WholeStaging>(*this, std::string(name), world);
 }
 
-SceneManager::~SceneManager() = default;
+SceneManager::~SceneManager() { abandonLoads(); }
+
+void SceneManager::abandonLoads() {
+    pending_.clear();
+    for (auto& load : async_) {
+        load->staging_.reset();
+        load->failed_ = load->done_ = true;
+    }
+    async_.clear();
+}
 
 void SceneManager::loadScene(std::string_view name) { pending_ = std::string(name); }
 

@@ -28,7 +28,7 @@ struct StagedScene {
 // takes the same frames every time.
 struct StagingBudget {
     std::optional<std::chrono::steady_clock::time_point> deadline;
-    int units = 4;
+    int units = 16;
 
     // True while this frame's share allows one more unit; counts the unit.
     bool take() {
@@ -106,6 +106,10 @@ public:
     // Frame step 7.
     void applyPending(long long frame);
     bool hasPending() const { return !pending_.empty() || !async_.empty(); }
+    // Ends every background load that has not activated its scene: its workers stop, what it
+    // built goes, and it reports failed. For shutting down: a load must not outlive the scene
+    // source and the backends its staged objects belong to.
+    void abandonLoads();
 
     // Told after each scene has been brought to life.
     std::function<void(const std::string&)> onLoaded;

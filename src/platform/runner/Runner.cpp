@@ -192,7 +192,9 @@ int runProgram(int argc, char** argv, const GameHooks& hooks) {
     }
     engine.removeSystem(&storeSystem);
     store.commit();
-    // The world goes before the backends it talks to.
+    // The world goes before the backends it talks to, and so does a scene still loading (its
+    // staged objects, and the content library it reads from, which goes before the engine).
+    engine.scenes().abandonLoads();
     engine.world().destroyAll();
     for (auto& s : systems) engine.removeSystem(s.get());
     return code;

@@ -167,6 +167,28 @@ TEST_F(SceneTest, AsyncLoadAllowedFromTheStartActivatesInTheNextFrame) {
     EXPECT_EQ(engine.scenes().activeSceneName(), "B");
 }
 
+TEST_F(SceneTest, AbandonedLoadsEndFailedAndNeverActivate) {
+    ASSERT_TRUE(engine.scenes().loadNow("A"));
+    auto held = engine.scenes().loadSceneAsync("B");
+    held->allowSceneActivation = false;
+    run(2);
+    ASSERT_FLOAT_EQ(held->progress(), 0.9f);  // built, waiting
+    auto early = engine.scenes().loadSceneAsync("B");
+    engine.scenes().loadScene("B");
+
+    engine.scenes().abandonLoads();
+    EXPECT_FALSE(engine.scenes().hasPending());
+    for (const auto& load : {held, early}) {
+        EXPECT_TRUE(load->isDone());
+        EXPECT_TRUE(load->failed());
+    }
+    held->allowSceneActivation = true;
+    run(2);
+    EXPECT_EQ(engine.scenes().activeSceneName(), "A");
+    EXPECT_NE(world.find("A1"), nullptr);
+    EXPECT_FALSE(has("B1:onCreate"));
+}
+
 TEST_F(SceneTest, AFailedLoadKeepsTheCurrentScene) {
     struct Case {
         const char* name;

@@ -405,6 +405,7 @@ struct AssetProbe : Component {
 
 class BackgroundLoad : public SceneFiles {
 protected:
+    static constexpr int kRoots = 60;  // enough work for several frames of a background load
     BackgroundLoad() {
         registry().add<AssetProbe>("AssetProbe");
         registerRenderPreloads();
@@ -416,7 +417,7 @@ protected:
         write("templates/Shot.json", R"({"template": "Shot", "object": {"name": "Shot",
             "components": [{"type": "AssetProbe", "fields": {"picture": "textures/fx_spark.png"}}]}})");
         std::string objects;
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < kRoots; ++i)
             objects += "{\"name\": \"R" + std::to_string(i) + "\", \"components\": [{\"type\": \"Probe\", \"fields\": "
                        "{\"count\": " + std::to_string(i) + ", \"target\": \"#ship\"}}]},\n";
         write("scenes/Big.json", "{\"scene\": \"Big\", \"objects\": [" + objects + R"(
@@ -464,7 +465,7 @@ TEST_F(BackgroundLoad, ReadsAndDecodesEverythingTheSceneNamesBeforeBuildingAnyth
     EXPECT_EQ(staging.step(all), SceneStaging::Status::Ready);
     EXPECT_FLOAT_EQ(staging.progress(), 1.f);
     EXPECT_EQ(staging.result().name, "Big");
-    EXPECT_EQ(staging.result().objects.size(), 11u);  // eight roots, the ship with its gun, the sky
+    EXPECT_EQ(staging.result().objects.size(), kRoots + 3u);  // the roots, the ship with its gun, the sky
     EXPECT_EQ(Probe::lives, 0) << "a staged scene is not alive";
 }
 
