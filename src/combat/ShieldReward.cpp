@@ -17,7 +17,10 @@ void ShieldReward::eachFrame() {
     if (ads->rewardedReady && !rewardedLoadedOnce_) {
         ads->rewardedReady = false;
         rewardedLoadedOnce_ = true;
-        if (GameObject* panel = ShieldRewardPanel.get()) panel->transform().setLocalPosition({0, 0, 0});
+        if (GameObject* panel = ShieldRewardPanel.get()) {
+            panel->transform().setLocalPosition({0, 0, 0});
+            panel->setActive(true);
+        }
     }
     if (ads->rewarded) {
         ads->rewarded = false;
@@ -35,7 +38,11 @@ void ShieldReward::gemiKalkanBaslat() {
 }
 
 void ShieldReward::ShowRewardedVideo() {
-    if (GameObject* panel = ShieldRewardPanel.get()) panel->transform().setLocalPosition(position_);
+    if (GameObject* panel = ShieldRewardPanel.get()) {
+        panel->transform().setLocalPosition(position_);
+        // Parked off screen it is also switched off: nothing there to lay out or to tap.
+        panel->setActive(false);
+    }
     if (AdsManager* ads = adsManager_.get()) ads->ShowRewardedVideo();
 }
 

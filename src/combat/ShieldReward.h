@@ -1,6 +1,7 @@
 #pragma once
 // The rewarded shield. Once per scene, when the advertising manager reports a rewarded video
-// ready, the offer panel slides on screen; its button hides it and plays the video. Only a
+// ready, the offer panel (kept switched off and off screen until then) comes on screen; its
+// button hides it and plays the video. Only a
 // video watched to the end (the manager's `rewarded` flag) grants the reward: a ship shield on
 // the ship's "ShipShieldPoint" at once and again every `ShipShieldLoop` seconds for the rest of
 // the scene. A skipped video grants nothing; without a manager the offer never shows.

@@ -126,6 +126,7 @@ TEST_F(ShieldTech, TheRewardedShieldComesOnlyAfterAFinishedVideoAndThenEveryLoop
         GameObject& bubble = keep(std::move(shieldRoot));
         GameObject& panel = world().create("Offer");
         panel.transform().setLocalPosition({0, -2000, 0});
+        panel.setActive(false);
         GameObject& adsObject = world().create("Ads");
         auto* ads = adsObject.addComponent<AdsManager>();
         GameObject& g = world().create("Reward");
@@ -137,8 +138,10 @@ TEST_F(ShieldTech, TheRewardedShieldComesOnlyAfterAFinishedVideoAndThenEveryLoop
         ads->onAdsReady("rewardedVideo");
         frames(1);
         EXPECT_EQ(panel.transform().localPosition(), Vec3(0, 0, 0)) << "the offer is on screen";
+        EXPECT_TRUE(panel.activeSelf());
         reward->ShowRewardedVideo();
         EXPECT_EQ(panel.transform().localPosition(), Vec3(0, -2000, 0)) << "and hidden on the press";
+        EXPECT_FALSE(panel.activeSelf());
         ads->onAdsReady("rewardedVideo");
         frames(1);
         EXPECT_EQ(panel.transform().localPosition(), Vec3(0, -2000, 0)) << "shown once per scene";
