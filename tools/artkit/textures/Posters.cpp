@@ -212,9 +212,9 @@ void model(Image& img, const Json& l, const std::filesystem::path& meshDir) {
                 normal.z = -normal.z;
                 const float lambert = std::max(0.f, glm::dot(normal, light));
                 const glm::vec3 half = glm::normalize(light + glm::vec3(0, 0, 1));
-                const float spec = std::pow(std::max(0.f, glm::dot(normal, half)), 28.f) * 0.6f;
+                const float specular = std::pow(std::max(0.f, glm::dot(normal, half)), 28.f) * 0.6f;
                 const float edge = std::pow(1 - std::max(0.f, normal.z), 2.5f);
-                colourAt[static_cast<size_t>(y) * W + x] = colour * (ambient + lambert) + glm::vec3(spec) + rim * edge;
+                colourAt[static_cast<size_t>(y) * W + x] = colour * (ambient + lambert) + glm::vec3(specular) + rim * edge;
             }
     }
     for (int y = 0; y < img.height; ++y)
