@@ -86,20 +86,14 @@ std::vector<Mission1Run> playMission1(const Mission1Plan& plan) {
 }
 
 std::string mission1Table(const std::vector<Mission1Run>& runs) {
-    std::string out = fmt::format("{:>5}  {:<8} {:<10} {:>7} {:>6} {:>6} {:>6}\n", "seed", "pilot", "outcome", "time",
-                                  "kills", "leaks", "stars");
-    for (const Mission1Run& r : runs) {
-        if (!r.error.empty()) {
-            out += fmt::format("{:>5}  {:<8} error: {}\n", r.seed, r.pilot, r.error);
-            continue;
-        }
-        out += fmt::format("{:>5}  {:<8} {:<10} {:>6.1f}s {:>6} {:>6} {:>6}\n", r.seed, r.pilot, r.outcome, r.time,
-                           r.kills, r.leaks, r.stars);
-    }
-    std::vector<PilotTally> tally;
-    for (const Mission1Run& r : runs) tally.push_back({r.pilot, r.outcome == "victory", r.stars});
-    out += victoriesByPilot(tally);
-    return out;
+    return missionTable<Mission1Run>(
+        runs,
+        fmt::format("{:>5}  {:<8} {:<10} {:>7} {:>6} {:>6} {:>6}\n", "seed", "pilot", "outcome", "time", "kills", "leaks",
+                    "stars"),
+        [](const Mission1Run& r) {
+            return fmt::format("{:>5}  {:<8} {:<10} {:>6.1f}s {:>6} {:>6} {:>6}\n", r.seed, r.pilot, r.outcome, r.time,
+                               r.kills, r.leaks, r.stars);
+        });
 }
 
 }  // namespace kz::test

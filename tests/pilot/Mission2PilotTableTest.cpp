@@ -3,6 +3,7 @@
 // alone the ship never wins within twice the time the perfect pilot needs; also at 30 frames a
 // second.
 #include "Mission2Runs.h"
+#include "PilotRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -11,27 +12,14 @@
 #include <thread>
 
 using kz::test::Mission2Run;
-
-namespace {
-
-std::vector<Mission2Run> ofPilot(const std::vector<Mission2Run>& runs, const std::string& pilot) {
-    std::vector<Mission2Run> out;
-    for (const auto& r : runs)
-        if (r.pilot == pilot) out.push_back(r);
-    return out;
-}
-
-int victories(const std::vector<Mission2Run>& runs) {
-    return static_cast<int>(std::count_if(runs.begin(), runs.end(), [](const auto& r) { return r.outcome == "victory"; }));
-}
-
-}  // namespace
+using kz::test::ofPilot;
+using kz::test::victories;
 
 TEST(PilotTable, Mission2PerfectWinsAllHumanWinsMostNoneNever) {
     kz::test::Mission2Plan plan;
     plan.program = KOZMIK_EXE;
     plan.pilots = {"none", "human", "perfect"};
-    for (std::uint64_t s = 1; s <= 10; ++s) plan.seeds.push_back(s);
+    plan.seeds = kz::test::seedsUpTo(10);
     plan.jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 2u, 6u));
     const auto runs = kz::test::playMission2(plan);
     std::cout << kz::test::mission2Table(runs);
@@ -68,7 +56,7 @@ TEST(PilotTable, Mission2StaysWinnableAtThirtyFramesASecond) {
     kz::test::Mission2Plan plan;
     plan.program = KOZMIK_EXE;
     plan.pilots = {"human", "perfect"};
-    for (std::uint64_t s = 1; s <= 10; ++s) plan.seeds.push_back(s);
+    plan.seeds = kz::test::seedsUpTo(10);
     plan.jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 2u, 6u));
     plan.dt = 1.0 / 30;
     const auto runs = kz::test::playMission2(plan);

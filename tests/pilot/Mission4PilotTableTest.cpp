@@ -2,6 +2,7 @@
 // it: the perfect pilot wins every game, a pilot with a person's limits wins most, and left
 // alone the ship never wins within twice the time the perfect pilot needs.
 #include "Mission4Runs.h"
+#include "PilotRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -10,27 +11,14 @@
 #include <thread>
 
 using kz::test::Mission4Run;
-
-namespace {
-
-std::vector<Mission4Run> ofPilot(const std::vector<Mission4Run>& runs, const std::string& pilot) {
-    std::vector<Mission4Run> out;
-    for (const auto& r : runs)
-        if (r.pilot == pilot) out.push_back(r);
-    return out;
-}
-
-int victories(const std::vector<Mission4Run>& runs) {
-    return static_cast<int>(std::count_if(runs.begin(), runs.end(), [](const auto& r) { return r.outcome == "victory"; }));
-}
-
-}  // namespace
+using kz::test::ofPilot;
+using kz::test::victories;
 
 TEST(PilotTable, Mission4PerfectWinsAllHumanWinsMostNoneNever) {
     kz::test::Mission4Plan plan;
     plan.program = KOZMIK_EXE;
     plan.pilots = {"none", "human", "perfect"};
-    for (std::uint64_t s = 1; s <= 10; ++s) plan.seeds.push_back(s);
+    plan.seeds = kz::test::seedsUpTo(10);
     plan.jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 2u, 6u));
     const auto runs = kz::test::playMission4(plan);
     std::cout << kz::test::mission4Table(runs);

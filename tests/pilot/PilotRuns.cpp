@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <random>
@@ -89,6 +90,59 @@ void playPilots(const PilotPlan& plan, const std::function<void(size_t, const Pi
     }
     std::error_code ec;
     fs::remove_all(root, ec);
+}
+
+MissionOutcome readMissionRun(const fs::path& dir, const MissionRunReader& reader) {
+    constexpr double kSecondStageAfterDeath = 2;
+    MissionOutcome o;
+    const std::string passed = "\"" + reader.passedKey + "\"";
+    std::ifstream trace(dir / "trace.jsonl");
+    for (std::string line; std::getline(trace, line);) {
+        const bool won = line.find(passed) != std::string::npos;
+        const bool over = line.find("\"GameOver2\"") != std::string::npos;
+        const bool wanted =
+            std::any_of(reader.marks.begin(), reader.marks.end(), [&](const std::string& m) { return line.find(m) != std::string::npos; });
+        if (!won && !over && !wanted) continue;
+        const Json e = Json::parse(line, nullptr, false);
+        if (e.is_discarded()) continue;
+        const double t = e.value("time", 0.0);
+        const std::string event = e.value("event", "");
+        if (wanted && reader.onEvent) reader.onEvent(e, line);
+        if (won && event == "settingsWrite" && o.outcome == "unfinished") {
+            o.outcome = "victory";
+            o.time = t;
+        }
+        if (over && event == "call" && o.outcome == "unfinished") {
+            o.outcome = "defeat";
+            o.time = t - kSecondStageAfterDeath;
+        }
+    }
+
+    std::ifstream in(dir / "dump.json");
+    const Json dump = Json::parse(in, nullptr, false);
+    if (dump.is_discarded()) {
+        o.error = "no state dump";
+        return o;
+    }
+    if (o.outcome == "unfinished") o.time = dump.value("time", 0.0);
+    for (const Json& obj : dump["objects"])
+        for (const Json& c : obj["components"]) {
+            const std::string type = c.value("type", ""), path = obj.value("path", "");
+            if (type == "PlayerHealth" && obj.value("tag", "") == "Player") o.health = c["fields"].value("currentHealth", 0.f);
+            if (o.outcome == "victory" && type == "Image" && path.rfind("MissionCanvas/BolumBasarili/Stars/Star", 0) == 0 &&
+                c["fields"].value("sprite", "") == "textures/hud_star_full.png")
+                ++o.stars;
+        }
+    if (reader.onDump) reader.onDump(dump);
+    return o;
+}
+
+std::string whenSeen(double t) { return t < 0 ? std::string("-") : fmt::format("{:.1f}s", t); }
+
+std::vector<std::uint64_t> seedsUpTo(int n) {
+    std::vector<std::uint64_t> seeds;
+    for (int s = 1; s <= n; ++s) seeds.push_back(static_cast<std::uint64_t>(s));
+    return seeds;
 }
 
 std::string victoriesByPilot(const std::vector<PilotTally>& runs) {

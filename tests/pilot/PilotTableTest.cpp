@@ -2,6 +2,7 @@
 // it: left alone the Earth falls every time; a pilot with a person's limits wins most games,
 // with ratings that differ from game to game; the perfect pilot wins them all.
 #include "Mission1Runs.h"
+#include "PilotRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -11,27 +12,14 @@
 #include <thread>
 
 using kz::test::Mission1Run;
-
-namespace {
-
-std::vector<Mission1Run> ofPilot(const std::vector<Mission1Run>& runs, const std::string& pilot) {
-    std::vector<Mission1Run> out;
-    for (const auto& r : runs)
-        if (r.pilot == pilot) out.push_back(r);
-    return out;
-}
-
-int victories(const std::vector<Mission1Run>& runs) {
-    return static_cast<int>(std::count_if(runs.begin(), runs.end(), [](const auto& r) { return r.outcome == "victory"; }));
-}
-
-}  // namespace
+using kz::test::ofPilot;
+using kz::test::victories;
 
 TEST(PilotTable, NoneLosesHumanWinsMostWithSpreadStarsPerfectWinsAll) {
     kz::test::Mission1Plan plan;
     plan.program = KOZMIK_EXE;
     plan.pilots = {"none", "human", "perfect"};
-    for (std::uint64_t s = 1; s <= 10; ++s) plan.seeds.push_back(s);
+    plan.seeds = kz::test::seedsUpTo(10);
     plan.jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 2u, 6u));
     const auto runs = kz::test::playMission1(plan);
     std::cout << kz::test::mission1Table(runs);

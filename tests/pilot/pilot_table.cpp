@@ -9,6 +9,7 @@
 #include "Mission2Runs.h"
 #include "Mission3Runs.h"
 #include "Mission4Runs.h"
+#include "PilotRuns.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,48 +57,23 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::vector<std::uint64_t> seedList;
-    for (int s = 1; s <= seeds; ++s) seedList.push_back(static_cast<std::uint64_t>(s));
-    if (mission == 2) {
-        kz::test::Mission2Plan plan;
+    // Every mission's plan takes the same settings from the command line.
+    auto play = [&](auto plan, auto playMission, auto table) {
         plan.program = KOZMIK_EXE;
         plan.pilots = pilots;
-        plan.seeds = seedList;
+        plan.seeds = kz::test::seedsUpTo(seeds);
         plan.jobs = jobs;
         plan.dt = dt;
-        const auto runs = kz::test::playMission2(plan);
-        return report(runs, kz::test::mission2Table(runs));
+        const auto runs = playMission(plan);
+        return report(runs, table(runs));
+    };
+    switch (mission) {
+        case 1: return play(kz::test::Mission1Plan{}, kz::test::playMission1, kz::test::mission1Table);
+        case 2: return play(kz::test::Mission2Plan{}, kz::test::playMission2, kz::test::mission2Table);
+        case 3: return play(kz::test::Mission3Plan{}, kz::test::playMission3, kz::test::mission3Table);
+        case 4: return play(kz::test::Mission4Plan{}, kz::test::playMission4, kz::test::mission4Table);
+        default:
+            std::fprintf(stderr, "pilot_table: there is no mission %d here (1, 2, 3 or 4)\n", mission);
+            return 2;
     }
-    if (mission == 3) {
-        kz::test::Mission3Plan plan;
-        plan.program = KOZMIK_EXE;
-        plan.pilots = pilots;
-        plan.seeds = seedList;
-        plan.jobs = jobs;
-        plan.dt = dt;
-        const auto runs = kz::test::playMission3(plan);
-        return report(runs, kz::test::mission3Table(runs));
-    }
-    if (mission == 4) {
-        kz::test::Mission4Plan plan;
-        plan.program = KOZMIK_EXE;
-        plan.pilots = pilots;
-        plan.seeds = seedList;
-        plan.jobs = jobs;
-        plan.dt = dt;
-        const auto runs = kz::test::playMission4(plan);
-        return report(runs, kz::test::mission4Table(runs));
-    }
-    if (mission != 1) {
-        std::fprintf(stderr, "pilot_table: there is no mission %d here (1, 2, 3 or 4)\n", mission);
-        return 2;
-    }
-    kz::test::Mission1Plan plan;
-    plan.program = KOZMIK_EXE;
-    plan.pilots = pilots;
-    plan.seeds = seedList;
-    plan.jobs = jobs;
-    plan.dt = dt;
-    const auto runs = kz::test::playMission1(plan);
-    return report(runs, kz::test::mission1Table(runs));
 }
