@@ -12,7 +12,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "support/GameFixture.h"
+#include "MissionScene.h"
 
 #include <stdexcept>
 #include <string>
@@ -22,39 +22,16 @@ namespace kz::test {
 
 constexpr const char* kMission2Ship = "Ship1(Clone)";
 
-class Mission2Scene : public ::testing::Test {
+class Mission2Scene : public MissionScene {
 public:
-    struct Heard {
-        std::string object, clip;
-        double time;
-    };
+    Mission2Scene() : MissionScene("Mission2") {}
 
-    Mission2Scene() {
-        Random::shared().setSeed(1);
-        AudioSource::onSoundStarted = [this](const AudioSource& s, const AudioClip& clip, float) {
-            heard.push_back({s.gameObject().path(), clip.assetPath(), game.engine.time().time});
-        };
-    }
-    ~Mission2Scene() override {
-        AudioSource::onSoundStarted = nullptr;
-        game.engine.world().destroyAll();
-    }
-    void load() { ASSERT_TRUE(game.load("Mission2")); }
-    void SetUp() override { load(); }
-
-    // An object the scene must have; the test stops if it is not there.
-    GameObject& at(const std::string& path) {
-        GameObject* g = game.find(path);
-        if (!g) throw std::runtime_error("Mission2 has no object " + path);
-        return *g;
-    }
     GameObject& ship() { return at(kMission2Ship); }
     PlayerHealth& health() { return *ship().getComponent<PlayerHealth>(); }
     AbsorberKickBack& objective() { return *at("AbsorberKickBack").getComponent<AbsorberKickBack>(); }
     Vec3 absorber() { return at("Absorber").transform().position(); }
     Vec3 base() { return at("Basement").transform().position(); }
     std::string textOf(const std::string& path) { return at(path).getComponent<Text>()->text; }
-    double now() const { return game.engine.time().time; }
 
     // Puts the ship at a point (it keeps its heading) and lets one frame see it there.
     void shipAt(const Vec3& p) {
@@ -65,17 +42,6 @@ public:
     void holdAt(const Vec3& p, double seconds) {
         for (int f = 0; f < static_cast<int>(seconds * 60 + 0.5); ++f) {
             ship().transform().setPosition(p);
-            game.frames(1);
-        }
-    }
-    // Frames until game time t; a game that stands still before then fails the test, not hangs it.
-    void untilTime(double t) {
-        const long long cap = static_cast<long long>((t - now()) * 60) + 120;
-        for (long long f = 0; now() + 1e-9 < t; ++f) {
-            if (f > cap) {
-                ADD_FAILURE() << "game time stopped at " << now() << " before " << t;
-                return;
-            }
             game.frames(1);
         }
     }
@@ -100,24 +66,7 @@ public:
         for (GameObject* s : stones(group)) shipAt(s->transform().position());
         game.frames(1);
     }
-    std::vector<Heard> played(const std::string& clip) const {
-        std::vector<Heard> out;
-        for (const auto& h : heard)
-            if (h.clip == clip) out.push_back(h);
-        return out;
-    }
-    // Full stars of the result window, left to right.
-    int fullStars() {
-        int n = 0;
-        for (int i = 1; i <= 5; ++i) {
-            auto* img = at("MissionCanvas/BolumBasarili/Stars/Star" + std::to_string(i)).getComponent<Image>();
-            n += img->sprite && img->sprite->assetPath() == "textures/hud_star_full.png";
-        }
-        return n;
-    }
 
-    Game game;
-    std::vector<Heard> heard;
 };
 
 }  // namespace kz::test

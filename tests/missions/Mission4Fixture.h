@@ -8,7 +8,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Image.h"
-#include "support/GameFixture.h"
+#include "MissionScene.h"
 
 #include <stdexcept>
 #include <string>
@@ -18,31 +18,10 @@ namespace kz::test {
 
 constexpr const char* kMission4Ship = "Ship1(Clone)";
 
-class Mission4Scene : public ::testing::Test {
+class Mission4Scene : public MissionScene {
 public:
-    struct Heard {
-        std::string object, clip;
-        double time;
-    };
+    Mission4Scene() : MissionScene("Mission4") {}
 
-    Mission4Scene() {
-        Random::shared().setSeed(1);
-        AudioSource::onSoundStarted = [this](const AudioSource& s, const AudioClip& clip, float) {
-            heard.push_back({s.gameObject().path(), clip.assetPath(), game.engine.time().time});
-        };
-    }
-    ~Mission4Scene() override {
-        AudioSource::onSoundStarted = nullptr;
-        game.engine.world().destroyAll();
-    }
-    void SetUp() override { ASSERT_TRUE(game.load("Mission4")); }
-
-    // An object the scene must have; the test stops if it is not there.
-    GameObject& at(const std::string& path) {
-        GameObject* g = game.find(path);
-        if (!g) throw std::runtime_error("Mission4 has no object " + path);
-        return *g;
-    }
     GameObject& ship() { return at(kMission4Ship); }
     Mission4Manager& manager() { return *at("Mission4Manager").getComponent<Mission4Manager>(); }
     Image& mark(const std::string& moon) { return *at("mark_" + moon).getComponent<Image>(); }
@@ -50,7 +29,6 @@ public:
         const Image& m = mark(moon);
         return m.sprite && m.sprite->assetPath() == "textures/hud_check.png";
     }
-    double now() const { return game.engine.time().time; }
 
     // Holds the ship still at a point and lets a few frames (with their physics steps) see it there.
     void shipAt(const Vec3& p) {
@@ -66,21 +44,6 @@ public:
         shipAt(centre + Vec3(0, 0, -0.8f * radius));
         shipAt(start);
     }
-    // Frames until game time t; a game that stands still before then fails the test, not hangs it.
-    void untilTime(double t) {
-        const long long cap = static_cast<long long>((t - now()) * 60) + 120;
-        for (long long f = 0; now() + 1e-9 < t; ++f) {
-            if (f > cap) {
-                ADD_FAILURE() << "game time stopped at " << now() << " before " << t;
-                return;
-            }
-            game.frames(1);
-        }
-    }
-    // Frames until the game stands still (the victory, a game over), at most `seconds` of game time.
-    void untilStill(double seconds) {
-        for (int f = 0; f < static_cast<int>(seconds * 60) && game.engine.time().timeScale > 0; ++f) game.frames(1);
-    }
     // The sounds whose clip path contains `part`, in the order they started.
     std::vector<Heard> played(const std::string& part) const {
         std::vector<Heard> out;
@@ -89,8 +52,6 @@ public:
         return out;
     }
 
-    Game game;
-    std::vector<Heard> heard;
     Vec3 start{0, 500, -2100};  // above the start, out of the raiders' way
 };
 
