@@ -1,6 +1,5 @@
 #include "flight/CameraButton.h"
 
-#include "flight/CameraMath.h"
 #include "platform/ui/Button.h"
 
 namespace kz {
@@ -33,7 +32,7 @@ void CameraButton::turn(float stepDegrees) {
 
 Routine CameraButton::turning(float stepDegrees, int steps) {
     while (elapsed < steps) {
-        rotateAround(transform(), point, {0, 1, 0}, stepDegrees);
+        transform().rotateAround(point, {0, 1, 0}, stepDegrees);
         ++elapsed;
         if (elapsed == steps) rotate = true;
         co_await nextFrame();

@@ -1,6 +1,5 @@
 #include "flight/CameraMath.h"
 
-#include "platform/core/Transform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,10 +20,6 @@ Quat lookRotation(const Vec3& forward, const Vec3& up, const Quat& fallback) {
 
 Quat slerpClamped(const Quat& from, const Quat& to, float t) {
     return glm::normalize(glm::slerp(from, to, std::clamp(t, 0.f, 1.f)));
-}
-
-void rotateAround(Transform& t, const Vec3& point, const Vec3& axis, float degrees) {
-    t.rotateAround(point, axis, degrees);
 }
 
 }  // namespace kz

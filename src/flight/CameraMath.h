@@ -4,16 +4,11 @@
 
 namespace kz {
 
-class Transform;
-
 // The rotation whose forward (+Z) points along `forward` with its up as close to `up` as it
 // can be. A zero direction has no rotation: `fallback` is returned.
 Quat lookRotation(const Vec3& forward, const Vec3& up, const Quat& fallback);
 
 // Spherical interpolation of rotations with the factor limited to 0..1.
 Quat slerpClamped(const Quat& from, const Quat& to, float t);
-
-// Turns a transform about a world axis through a world point.
-void rotateAround(Transform& t, const Vec3& point, const Vec3& axis, float degrees);
 
 }  // namespace kz

@@ -115,8 +115,8 @@ void AbsorberKickBack::eachFrame() {
         if (GameObject* centre = merkez.get()) {
             const Vec3 c = centre->transform().position();
             const float angle = dt * particleRotSpeed;
-            if (GameObject* p = particle1.get()) rotateAround(p->transform(), c, Vec3(0, 0, 1), angle);
-            if (GameObject* p = particle2.get()) rotateAround(p->transform(), c, Vec3(0, 0, 1), -angle);
+            if (GameObject* p = particle1.get()) p->transform().rotateAround(c, Vec3(0, 0, 1), angle);
+            if (GameObject* p = particle2.get()) p->transform().rotateAround(c, Vec3(0, 0, 1), -angle);
         }
     }
 }

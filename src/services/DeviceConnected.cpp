@@ -1,11 +1,12 @@
 #include "services/DeviceConnected.h"
 
+#include "platform/app/Application.h"
 #include "platform/app/Ping.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/data/ContentDir.h"
 #include "platform/data/JsonText.h"
-#include "services/NetworkProbe.h"
+#include "services/PingProbe.h"
 
 namespace kz {
 
@@ -49,8 +50,7 @@ void DeviceConnected::onDestroy() { ping_.reset(); }
 
 Routine DeviceConnected::check() {
     for (;;) {
-        NetworkProbe& probe = NetworkProbe::current();
-        const NetworkReachability how = probe.reachability();
+        const NetworkReachability how = Application::internetReachability();
         const bool lan = how == NetworkReachability::ReachableViaLocalAreaNetwork ||
                          (allowCarrierDataNetwork && how == NetworkReachability::ReachableViaCarrierDataNetwork);
         if (!lan || pingAddress.empty()) {
@@ -61,7 +61,7 @@ Routine DeviceConnected::check() {
         }
         possiblyAvailable_ = true;
         // The ping's own timeout is a little longer than ours: the answer is judged on game time.
-        ping_ = probe.ping(pingAddress, waitingTime + 1.0);
+        ping_ = PingProbe::current().ping(pingAddress, waitingTime + 1.0);
         pingStartTime = static_cast<float>(Time::time());
         log::info("Hi");
         while (!ping_->isDone() && Time::time() - pingStartTime < waitingTime) co_await nextFrame();

@@ -1,10 +1,11 @@
 // The connectivity check against a scripted network: what counts as internet, when an
 // unanswered ping turns the flag off, what is logged, and that a paused game checks nothing.
+#include "platform/app/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "services/DeviceConnected.h"
-#include "services/NetworkProbe.h"
+#include "services/PingProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,9 @@ using namespace kz;
 
 namespace {
 
-// A network whose connection and ping answers the test sets; it records every ping sent.
-class ScriptedNetwork : public NetworkProbe {
+// Pings the test answers or not; it records every ping sent. (The connection itself is set on
+// the application.)
+class ScriptedNetwork : public PingProbe {
 public:
     struct SentPing {
         std::string address;
@@ -34,13 +36,11 @@ public:
         ScriptedNetwork& net_;
     };
 
-    NetworkReachability reachability() override { return how; }
     std::unique_ptr<PingRequest> ping(std::string_view address, double) override {
         sent.push_back({std::string(address), Time::time()});
         return std::make_unique<Request>(*this);
     }
 
-    NetworkReachability how = NetworkReachability::ReachableViaLocalAreaNetwork;
     bool answers = true;
     std::vector<SentPing> sent;
 };
@@ -48,13 +48,15 @@ public:
 class Connectivity : public ::testing::Test {
 protected:
     Connectivity() {
-        NetworkProbe::install(&network);
+        Application::setInternetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
+        PingProbe::install(&network);
         monitor = engine.world().create("DeviceConnected").addComponent<DeviceConnected>();
         monitor->pingAddress = "127.0.0.1";
     }
     ~Connectivity() override {
         engine.world().destroyAll();
-        NetworkProbe::install(nullptr);
+        PingProbe::install(nullptr);
+        Application::clearInternetReachability();
     }
     void seconds(double s) {
         for (int i = 0, n = static_cast<int>(s * 60 + 0.5); i < n; ++i) engine.frame(1.0 / 60.0);
@@ -84,7 +86,7 @@ TEST_F(Connectivity, AnAnsweredPingOnTheLocalNetworkMeansInternet) {
 }
 
 TEST_F(Connectivity, ACarrierNetworkAloneNeverCountsAndSendsNoPing) {
-    network.how = NetworkReachability::ReachableViaCarrierDataNetwork;
+    Application::setInternetReachability(NetworkReachability::ReachableViaCarrierDataNetwork);
     seconds(10);
     EXPECT_FALSE(DeviceConnected::isInternetAvailable);
     EXPECT_FALSE(monitor->possiblyAvailable());
@@ -108,11 +110,11 @@ TEST_F(Connectivity, AnUnansweredPingTurnsTheFlagOffTwoSecondsAfterItWasSent) {
 TEST_F(Connectivity, LosingTheNetworkLogsOnceUntilTheInternetIsBack) {
     seconds(0.1);
     ASSERT_TRUE(DeviceConnected::isInternetAvailable);
-    network.how = NetworkReachability::NotReachable;
+    Application::setInternetReachability(NetworkReachability::NotReachable);
     seconds(10);
     EXPECT_FALSE(DeviceConnected::isInternetAvailable);
     EXPECT_EQ(logged("No Internet :("), 1) << "three checks without a network, one line";
-    network.how = NetworkReachability::ReachableViaLocalAreaNetwork;
+    Application::setInternetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
     seconds(3.1);
     EXPECT_TRUE(DeviceConnected::isInternetAvailable);
     EXPECT_EQ(logged("Internet is available! ;)"), 2);

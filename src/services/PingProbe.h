@@ -1,9 +1,7 @@
 #pragma once
-// What the connectivity check asks of the device: how it is connected now, and a ping of a
-// numeric address polled each frame. The device's own probe wraps the platform's reachability
-// and ping; tests install a scripted one.
-#include "platform/app/Reachability.h"
-
+// The ping the connectivity check sends: a request to a numeric address, polled each frame. The
+// device's own wraps the platform's ping; tests install a scripted one. (How the device is
+// connected comes from Application::internetReachability, which tests set there.)
 #include <memory>
 #include <string_view>
 
@@ -17,15 +15,14 @@ public:
     virtual int time() const = 0;
 };
 
-class NetworkProbe {
+class PingProbe {
 public:
-    virtual ~NetworkProbe() = default;
-    virtual NetworkReachability reachability() = 0;
+    virtual ~PingProbe() = default;
     virtual std::unique_ptr<PingRequest> ping(std::string_view address, double timeoutSeconds) = 0;
 
     // The probe in use: the device's own unless one was installed (nullptr puts it back).
-    static NetworkProbe& current();
-    static void install(NetworkProbe* probe);
+    static PingProbe& current();
+    static void install(PingProbe* probe);
 };
 
 }  // namespace kz

@@ -1,6 +1,5 @@
-#include "services/NetworkProbe.h"
+#include "services/PingProbe.h"
 
-#include "platform/app/Application.h"
 #include "platform/app/Ping.h"
 
 namespace kz {
@@ -17,26 +16,25 @@ private:
     Ping ping_;
 };
 
-class DeviceProbe : public NetworkProbe {
+class DeviceProbe : public PingProbe {
 public:
-    NetworkReachability reachability() override { return Application::internetReachability(); }
     std::unique_ptr<PingRequest> ping(std::string_view address, double timeoutSeconds) override {
         return std::make_unique<DevicePing>(address, timeoutSeconds);
     }
 };
 
-NetworkProbe*& installed() {
-    static NetworkProbe* probe = nullptr;
+PingProbe*& installed() {
+    static PingProbe* probe = nullptr;
     return probe;
 }
 
 }  // namespace
 
-NetworkProbe& NetworkProbe::current() {
+PingProbe& PingProbe::current() {
     static DeviceProbe device;
     return installed() ? *installed() : device;
 }
 
-void NetworkProbe::install(NetworkProbe* probe) { installed() = probe; }
+void PingProbe::install(PingProbe* probe) { installed() = probe; }
 
 }  // namespace kz
