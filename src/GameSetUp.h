@@ -1,6 +1,7 @@
 #pragma once
-// The platform backends of a run, in frame order: physics, the window (or none when headless),
-// sound, the scripted pilot when one is asked for, and the UI. Also applies the run's options that the game reads (language, build flag).
+// The backends of a run of the game: the engine's own (setUpPlatform: asset packs, physics, the
+// window or none when headless, sound, the UI, with the options the engine reads) and the
+// scripted pilot when one is asked for.
 #include "platform/runner/RunOptions.h"
 
 #include <memory>

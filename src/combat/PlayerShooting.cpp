@@ -5,7 +5,6 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
-#include "platform/core/Log.h"
 #include "platform/core/NumberFormat.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -158,8 +157,10 @@ void PlayerShooting::Fire() {
 
     if (!warmup) {
         Shoot();
-        heat += Time::deltaTime() * IsınmaHızı;
-        log::info("{}", heat);
+        // A shot heats the barrel by one 60 fps frame's worth of the heating rate, however
+        // long this frame was: tied to the frame time, the gun would overheat twice as fast at
+        // 30 fps as at 60.
+        heat += IsınmaHızı / kHeatingFrameRate;
     }
 
     if (heat >= maxWarmup) {

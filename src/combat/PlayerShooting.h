@@ -33,6 +33,9 @@ class TextLabel;
 
 class PlayerShooting : public Component {
 public:
+    // The frame rate the heating rate is tuned at: a shot adds IsınmaHızı / this much heat.
+    static constexpr float kHeatingFrameRate = 60;
+
     double damagePerShot = 20;
     float timeBetweenBullets = 0.15f;
     float range = 100;
@@ -68,7 +71,7 @@ public:
     Ref<GameObject> oh_text;      // overheat text that flashes red and white
     float SogumaHızı_normal = 0;  // cooling, heat per second
     float SogumaHızı_Max = 0;     // cooling during the lock-out
-    float IsınmaHızı = 0;         // heating: a shot adds this × the frame time
+    float IsınmaHızı = 0;         // heating: a shot adds this / kHeatingFrameRate
 
 private:
     float Sogumahızı = 0;  // the cooling rate in force

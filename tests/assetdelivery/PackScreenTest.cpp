@@ -4,6 +4,7 @@
 #include "assetdelivery/AssetPackInfoController.h"
 #include "platform/app/Application.h"
 #include "platform/assetpacks/CellularDataDialog.h"
+#include "support/GameFixture.h"
 #include "support/TestPacks.h"
 
 #include <gtest/gtest.h>

@@ -179,7 +179,7 @@ TEST_F(GunRig, HeldFireShootsAtMostOncePerIntervalAndTheBeamShowsBriefly) {
 
 struct HeatCase {
     const char* name;
-    float heating;  // IsınmaHızı: a shot at 1/64 s frames adds heating / 64
+    float heating;  // IsınmaHızı: a shot adds heating / 60, whatever the frame time
     float cooling;  // SogumaHızı_normal
     int shots;
     const char* text;
@@ -208,14 +208,48 @@ TEST_P(HeatReadout, ShowsTheHeatInDegreesRoundedHalfToEven) {
 
 INSTANTIATE_TEST_SUITE_P(PlayerShooting, HeatReadout,
                          ::testing::Values(HeatCase{"idle gun settles at minus twenty", 0, 1, 0, "-20 °C"},
-                                           HeatCase{"an eighth rounds down to even", 8, 0, 1, "12 °C"},
-                                           HeatCase{"three eighths rounds up to even", 8, 0, 3, "38 °C"},
+                                           HeatCase{"an eighth rounds down to even", 7.5f, 0, 1, "12 °C"},
+                                           HeatCase{"three eighths rounds up to even", 7.5f, 0, 3, "38 °C"},
                                            HeatCase{"cold start reads zero", 0, 0, 0, "0 °C"}),
                          [](const auto& info) { return kz::test::caseName(info.param.name, info.index); });
 
+// The same second of held fire heats the barrel alike at 60, 30 and 20 frames a second: a shot
+// adds the same heat whatever the frame time (tied to it, 30 fps overheated twice as fast).
+TEST_F(GunRig, HeldFireHeatsTheGunAlikeAtAnyFrameRate) {
+    HealthAstroid& t = target({0, 0, 60});
+    world().destroyNow(gun->gameObject());
+    gun = nullptr;
+    w.frames(1);
+    std::vector<std::string> readouts;
+    for (int fps : {60, 30, 20}) {
+        SCOPED_TRACE(fps);
+        GameObject& g = world().create("Gun" + std::to_string(fps));
+        g.setActive(false);
+        auto* fresh = g.addComponent<PlayerShooting>();
+        fresh->TempText = Ref(&temp->gameObject());
+        fresh->IsınmaHızı = 3;  // 0.05 heat, 5 °C, per shot
+        // Between 5 and 6 frames at 60 fps, 2 and 3 at 30, 1 and 2 at 20: a shot every 0.1 s
+        // at each of them.
+        fresh->timeBetweenBullets = 0.09f;
+        g.setActive(true);
+        const int before = shotsAt(t);
+        PlayerShooting::preshold = true;
+        w.frames(fps, 1.0 / fps);
+        PlayerShooting::preshold = false;
+        w.frames(1, 1.0 / fps);  // the read-out shows the heat of the frame before
+        const int shots = shotsAt(t) - before;
+        EXPECT_EQ(shots, 10);
+        EXPECT_EQ(temp->text, std::to_string(5 * shots) + " °C");
+        readouts.push_back(temp->text);
+        world().destroyNow(g);
+    }
+    EXPECT_EQ(readouts[0], readouts[1]);
+    EXPECT_EQ(readouts[0], readouts[2]);
+}
+
 TEST_F(GunRig, OverheatFiresTheCrossingShotThenLocksOutForTenSeconds) {
     HealthAstroid& t = target({0, 0, 60});
-    gun->IsınmaHızı = 32;  // half a unit of heat per shot
+    gun->IsınmaHızı = 30;  // half a unit of heat per shot
     gun->maxWarmup = 2;
     gun->SogumaHızı_Max = 0.5f;
     for (int i = 0; i < 3; ++i) tap();

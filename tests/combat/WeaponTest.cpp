@@ -1,9 +1,12 @@
 // The configurable weapon: rate of fire in full and semi-automatic mode, the warm-up charge
 // passed on to a launched rocket, the AI's range test, the timed reload of an empty launcher on
-// the "CooldownRoket" image, and the beam's heat cycle and bounces.
+// the "CooldownRoket" image, the beam's heat cycle and bounces, and an AI beam burning the
+// player ship: its health, and the flare shown while it burns.
 #include "CombatWorld.h"
 #include "combat/Projectile.h"
+#include "combat/ShowWhileBeaming.h"
 #include "combat/Weapon.h"
+#include "combat/WeaponHitsToHealth.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/LineRenderer.h"
@@ -272,4 +275,57 @@ TEST_F(Weapons, ABeamBouncesBetweenMirrorsUpToMaxReflectionsAndDamagesEveryHit) 
     const LineRenderer& line = *w.beamObject()->getComponent<LineRenderer>();
     ASSERT_EQ(line.positions.size(), 2u);
     EXPECT_NEAR(glm::distance(line.positions[0], line.positions[1]), 250, 1e-2f);
+}
+
+// A turret's laser on the player ship: every frame of contact costs beamPower, handed to the
+// health in pulses at most `interval` apart (its hit sound and flash would otherwise restart
+// every frame); the flare shows exactly while the beam burns; a ship out of reach is left alone.
+TEST_F(Weapons, AnAIBeamBurnsTheShipInPulsesAndItsFlareShowsWhileItBurns) {
+    struct Case {
+        float interval;
+        float reach;  // rangeEnemy: the ship sits 30 away
+        bool burns;
+    };
+    for (const Case c : {Case{0.25f, 100, true}, Case{0.5f, 100, true}, Case{0.25f, 20, false}}) {
+        SCOPED_TRACE(c.interval);
+        Weapon& w = weapon(WeaponType::Beam);
+        w.gameObject().setActive(false);
+        w.playerWeapon = false;
+        w.AI_AtesBool = w.AI_BOOL = true;
+        w.HedefTag = "Player";
+        w.rangeEnemy = c.reach;
+        w.beamPower = 0.5f;
+        w.infiniteBeam = true;
+        GameObject& flare = world().create("Flare", &w.transform());
+        auto* glow = w.gameObject().addComponent<ShowWhileBeaming>();
+        glow->glow = Ref(&flare);
+        w.gameObject().setActive(true);
+        GameObject& target = ship({0, 0, 30});
+        auto* link = target.addComponent<WeaponHitsToHealth>();
+        link->interval = c.interval;
+        PlayerHealth& health = *target.getComponent<PlayerHealth>();
+
+        int contact = 0, changes = 0;
+        float last = health.currentHealth;
+        for (int f = 0; f < 120; ++f) {
+            frames(1);
+            if (w.beamObject()) ++contact;
+            EXPECT_EQ(flare.activeSelf(), w.beamObject() != nullptr) << "frame " << f;
+            if (health.currentHealth != last) ++changes;
+            last = health.currentHealth;
+        }
+        if (!c.burns) {
+            EXPECT_EQ(contact, 0);
+            EXPECT_EQ(health.currentHealth, 100);
+        } else {
+            EXPECT_GT(contact, 100);
+            EXPECT_NEAR(100 - health.currentHealth + link->pending(), contact * w.beamPower, 1e-3f)
+                << "every frame of contact counts";
+            EXPECT_LE(changes, static_cast<int>(2 / c.interval) + 1) << "at most one hand-over per interval";
+            EXPECT_GE(changes, static_cast<int>(2 / c.interval) - 2);
+        }
+        world().destroy(w.gameObject());
+        world().destroy(target);
+        frames(1);
+    }
 }

@@ -106,6 +106,68 @@ TEST(IncludeGraph, NoCirclesBetweenSubsystemsOrBetweenEngineLibraries) {
     EXPECT_EQ(findCycle(g, isPlatform), "") << "the engine's libraries include each other in a circle";
 }
 
+// The engine's tests build and run without the game: no file under tests/platform includes a
+// game header or a test support header that does (GameFixture.h), and no build file there links
+// a game library.
+TEST(IncludeGraph, TheEngineTestsNeitherIncludeNorLinkTheGame) {
+    const fs::path root(KOZMIK_SOURCE_DIR);
+    const fs::path src = root / "src";
+    const std::regex include(R"(^\s*#\s*include\s*\"([^\"]+)\")");
+    auto includesOf = [&](const fs::path& file) {
+        std::vector<std::string> out;
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);)
+            if (std::smatch m; std::regex_search(line, m, include)) out.push_back(m[1].str());
+        return out;
+    };
+    auto isGameHeader = [&](const std::string& h) {
+        return fs::exists(src / h) && (unitOf(h) == "" || isGame(unitOf(h)));
+    };
+    // The support headers that reach the game, directly or through one another.
+    std::set<std::string> gameSupport;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& e : fs::directory_iterator(root / "tests" / "support")) {
+            const std::string name = "support/" + e.path().filename().string();
+            if (gameSupport.count(name)) continue;
+            for (const std::string& h : includesOf(e.path()))
+                if (isGameHeader(h) || gameSupport.count(h)) {
+                    gameSupport.insert(name);
+                    grew = true;
+                    break;
+                }
+        }
+    }
+    EXPECT_TRUE(gameSupport.count("support/GameFixture.h")) << "the game's fixture is seen to reach the game";
+    // The game's libraries, by the folders of src/ that build one.
+    std::set<std::string> gameLibraries = {"kz_game", "kz_test_game"};
+    for (const auto& e : fs::directory_iterator(src))
+        if (e.is_directory() && e.path().filename() != "platform" && fs::exists(e.path() / "CMakeLists.txt"))
+            gameLibraries.insert("kz_" + e.path().filename().string());
+    const std::regex word(R"(\bkz_\w+)");
+
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root / "tests" / "platform")) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path rel = fs::relative(entry.path(), root);
+        if (entry.path().filename() == "CMakeLists.txt") {
+            std::ifstream in(entry.path());
+            const std::string text{std::istreambuf_iterator<char>(in), {}};
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), word); it != std::sregex_iterator(); ++it)
+                EXPECT_FALSE(gameLibraries.count(it->str())) << rel.string() << " links the game's " << it->str();
+            continue;
+        }
+        const auto ext = entry.path().extension();
+        if (ext != ".h" && ext != ".cpp") continue;
+        ++files;
+        for (const std::string& h : includesOf(entry.path())) {
+            EXPECT_FALSE(isGameHeader(h)) << rel.string() << " includes the game's " << h;
+            EXPECT_FALSE(gameSupport.count(h)) << rel.string() << " includes " << h << ", which reaches the game";
+        }
+    }
+    EXPECT_GT(files, 0) << "no engine tests were read";
+}
+
 // The check itself finds what it is for, on a made-up tree.
 TEST(IncludeGraph, TheCircleSearchNamesTheCircle) {
     Graph g;

@@ -1,10 +1,11 @@
 // Mission 3 played headless from its content files: the briefing and the HUD, the towers and
 // their bars, the shield break after the last tower in any order, the portal's reach, the
 // dissolve and the victory with its rating, the two camera glides together, a scene without a
-// ship, the hazards (rocks and mines knock the ship through its Actor, the towers' turrets shoot
+// ship, the hazards (rocks and mines knock the ship through its Actor, the towers' lasers burn
 // it, the mine layers keep their count) and the defeat.
 #include "Mission3Fixture.h"
 #include "combat/TargetHealthBar.h"
+#include "combat/Weapon.h"
 #include "flight/CustomP.h"
 #include "flight/PlayerFlightControl.h"
 #include "missions/BriefingPanel.h"
@@ -13,6 +14,7 @@
 #include "platform/input/Input.h"
 #include "platform/packages/Actor.h"
 #include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/store/StoreSystem.h"
@@ -335,20 +337,40 @@ TEST_F(Mission3Scene, RocksAndMinesKnockTheShipThroughItsActor) {
     }
 }
 
-TEST_F(Mission3Scene, ATowersTurretShootsTheShipInReachAndAShipWithNoHealthLeftLoses) {
+TEST_F(Mission3Scene, ATowersLaserBurnsTheShipInReachAndAShipWithNoHealthLeftLoses) {
     untilTime(10.5);
     GameObject& tower = at("Kule1");
+    Weapon* laser = at("Kule1/Turret/Head/Muzzle").getComponent<Weapon>();
+    ASSERT_NE(laser, nullptr);
+    GameObject& flare = at("Kule1/Turret/Head/Muzzle/LaserGlow");
     const Vec3 out = glm::normalize(tower.transform().position() - at("Absorber").transform().position());
     // Out in front of the tower and off to a side, where a ship comes from.
     const Vec3 side = glm::normalize(glm::cross(out, Vec3(0, 0, 1)));
     const Vec3 post = tower.transform().position() + out * 200.f + side * 150.f;
-    for (int f = 0; f < 8 * 60; ++f) shipAt(post);
-    EXPECT_LT(health().currentHealth, 100) << "the turret hit the ship within its reach";
-    EXPECT_GE(health().currentHealth, 100 - 8 * 5) << "at most a shot a second, 5 health each";
+    int burning = 0, onShip = 0;
+    for (int f = 0; f < 8 * 60; ++f) {
+        shipAt(post);
+        if (GameObject* beam = laser->beamObject()) {
+            ++burning;
+            EXPECT_TRUE(flare.activeSelf()) << "the muzzle flares while the laser burns";
+            const auto& line = beam->getComponent<LineRenderer>()->positions;
+            if (glm::distance(line.back(), post) < 15) ++onShip;
+        } else {
+            EXPECT_FALSE(flare.activeSelf());
+        }
+    }
+    EXPECT_GT(onShip, 60) << "the turret turned the laser onto the ship";
+    EXPECT_LT(burning, 8 * 60) << "it pauses to cool";
+    EXPECT_LT(health().currentHealth, 100) << "the laser burned the ship within its reach";
+    EXPECT_GE(health().currentHealth, 100 - onShip * laser->beamPower - 0.01f) << "beamPower a frame on the ship";
     const Vec3 far = tower.transform().position() + out * 420.f + side * 150.f;
+    shipAt(far);
     const float left = health().currentHealth;
-    for (int f = 0; f < 3 * 60; ++f) shipAt(far);
-    EXPECT_NEAR(health().currentHealth, left, 5.01f) << "out of reach, at most a shot already on its way";
+    for (int f = 0; f < 3 * 60; ++f) {
+        shipAt(far);
+        EXPECT_EQ(laser->beamObject(), nullptr) << "out of reach the laser is off";
+    }
+    EXPECT_NEAR(health().currentHealth, left, 2.01f) << "out of reach, at most the last pulse of damage";
 
     health().ChangeHealth2(health().currentHealth);
     const double died = now();

@@ -5,6 +5,7 @@
 #include "localization/LocalizationManager.h"
 #include "platform/app/SystemLanguage.h"
 #include "platform/render/Texture.h"
+#include "support/GameFixture.h"
 #include "support/RunGame.h"
 
 #include <cstdlib>

@@ -1,97 +1,14 @@
 #pragma once
-// A running game in a test: an engine with the real content folder, every game type
-// registered, a settings store in a fresh temporary folder, and a way to press keys.
+// A running game in a test: the engine of EngineRun.h set up as the game program sets itself
+// up (every game type linked in, the game's backends), headless, on the real content folder.
 #include "GameSetUp.h"
-#include "platform/assetpacks/LocalAssetPackService.h"
-#include "platform/core/Engine.h"
-#include "platform/data/SceneFiles.h"
-#include "platform/input/Input.h"
-#include "platform/runner/InputScript.h"
-#include "platform/store/StoreSystem.h"
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <random>
-#include <string>
-#include <vector>
+#include "support/EngineRun.h"
 
 namespace kz::test {
 
-class TempDir {
+class Game : public EngineRun {
 public:
-    TempDir() {
-        std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() / ("kozmik-test-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-class Game {
-public:
-    explicit Game(const std::filesystem::path& content = KOZMIK_CONTENT_DIR)
-        : store(dir.path() / "settings.db"), storeSystem(store), library(content) {
-        std::string error;
-        EXPECT_TRUE(library.loadLayerNames(error)) << error;
-        setContent(&library);
-        Input::reset();
-        input.addSource([this] {
-            for (Key k : releaseNext) Input::setKey(k, false);
-            releaseNext.clear();
-            for (Key k : pressNext) {
-                Input::setKey(k, true);
-                releaseNext.push_back(k);
-            }
-            pressNext.clear();
-        });
-        engine.addSystem(&input);
-        // The same backends as a headless run of the program: physics, silent sound, the UI.
-        RunOptions options;
-        options.headless = true;
-        options.dataDir = dir.path();
-        EXPECT_TRUE(setUpGame(engine, options, systems, error)) << error;
-        // Tests load scenes directly, as a start with --scene does: every pack within reach is mounted.
-        if (auto* packs = LocalAssetPackService::current()) packs->mountForDirectStart();
-        for (auto& s : systems) engine.addSystem(s.get());
-        engine.addSystem(&storeSystem);
-        engine.scenes().setSource(&library);
-    }
-    ~Game() {
-        engine.scenes().abandonLoads();
-        engine.world().destroyAll();
-        for (auto& s : systems) engine.removeSystem(s.get());
-        setContent(nullptr);
-    }
-
-    bool load(const std::string& scene) { return engine.scenes().loadNow(scene); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.frame(1.0 / 60.0);
-    }
-    void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
-    // Down during the next frame, up in the one after.
-    void press(Key key) {
-        pressNext.push_back(key);
-        frames(1);
-    }
-    GameObject* find(const std::string& path) { return findByPath(engine.world(), path); }
-    std::string scene() const { return const_cast<Engine&>(engine).scenes().activeSceneName(); }
-
-    TempDir dir;
-    SettingsStore store;
-    StoreSystem storeSystem;
-    ContentLibrary library;
-    InputSystem input;
-    std::vector<std::unique_ptr<EngineSystem>> systems;
-    std::vector<Key> pressNext, releaseNext;
-    Engine engine;  // last: goes first, before the store and systems its objects use
+    explicit Game(const std::filesystem::path& content = KOZMIK_CONTENT_DIR) : EngineRun(content, setUpGame) {}
 };
 
 }  // namespace kz::test

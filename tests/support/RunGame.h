@@ -2,7 +2,9 @@
 // Runs the game program itself (headless unless asked otherwise) the way scene tests and tools
 // do, and reads back its trace, dump and error output.
 #include "platform/core/Json.h"
-#include "support/GameFixture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>

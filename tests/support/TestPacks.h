@@ -5,11 +5,14 @@
 #include "platform/assetpacks/PackArchive.h"
 #include "platform/assetpacks/Sha256.h"
 #include "platform/core/Json.h"
-#include "support/GameFixture.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <thread>
 
 namespace kz::test {

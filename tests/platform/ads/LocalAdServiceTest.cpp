@@ -7,7 +7,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
-#include "support/GameFixture.h"
+#include "support/EngineRun.h"
 
 using namespace kz;
 
@@ -36,15 +36,15 @@ protected:
 
     void initializeAndLoad() {
         ads->initialize("kozmik-local", true);
-        game.seconds(adSettings().loadSeconds + 0.1);
+        run.seconds(adSettings().loadSeconds + 0.1);
         ASSERT_TRUE(ads->isReady("LevelStart") && ads->isReady("rewardedVideo"));
     }
     AdPlayer* player() {
-        GameObject* o = game.engine.world().find("AdOverlay(Clone)");
+        GameObject* o = run.engine.world().find("AdOverlay(Clone)");
         return o ? o->getComponent<AdPlayer>() : nullptr;
     }
 
-    test::Game game;
+    test::EngineRun run;
     LocalAdService* ads = nullptr;
     Heard heard;
 };
@@ -56,9 +56,9 @@ TEST_F(LocalAds, PlacementsBecomeReadyAfterTheirLoadAndListenersHearOfIt) {
     ads->initialize("kozmik-local", true);
     EXPECT_TRUE(ads->isInitialized());
     EXPECT_FALSE(ads->isReady("LevelStart")) << "still loading";
-    game.seconds(adSettings().loadSeconds - 0.2);
+    run.seconds(adSettings().loadSeconds - 0.2);
     EXPECT_FALSE(ads->isReady("rewardedVideo"));
-    game.seconds(0.3);
+    run.seconds(0.3);
     EXPECT_TRUE(ads->isReady("LevelStart"));
     EXPECT_TRUE(ads->isReady("rewardedVideo"));
     EXPECT_FALSE(ads->isReady("Nonsense"));
@@ -67,7 +67,7 @@ TEST_F(LocalAds, PlacementsBecomeReadyAfterTheirLoadAndListenersHearOfIt) {
 
 TEST_F(LocalAds, AnInterstitialHoldsTheGameStillAndCanBeSkippedOnlyAfterFiveSeconds) {
     initializeAndLoad();
-    GameObject& music = game.engine.world().create("Music");
+    GameObject& music = run.engine.world().create("Music");
     auto* source = music.addComponent<AudioSource>();
     std::string error;
     source->clip = audioClipAsset("sounds/music_menu_loop.wav", error);
@@ -80,15 +80,15 @@ TEST_F(LocalAds, AnInterstitialHoldsTheGameStillAndCanBeSkippedOnlyAfterFiveSeco
     EXPECT_TRUE(heard.has("start LevelStart"));
     EXPECT_TRUE(ads->isShowing());
     EXPECT_FALSE(ads->isReady("LevelStart")) << "not ready while it plays";
-    EXPECT_EQ(player()->gameObject().scene(), &game.engine.world().persistentScene()) << "it outlasts a scene change";
+    EXPECT_EQ(player()->gameObject().scene(), &run.engine.world().persistentScene()) << "it outlasts a scene change";
     const double gameTime = Time::time();
-    game.seconds(1);
+    run.seconds(1);
     EXPECT_EQ(Time::timeScale(), 0.f);
     EXPECT_EQ(Time::time(), gameTime) << "the game stands still";
     EXPECT_FALSE(source->isPlaying()) << "its sound is paused";
     EXPECT_TRUE(Input::gameInputBlocked());
     // A sound started meanwhile waits too.
-    GameObject& late = game.engine.world().create("Late");
+    GameObject& late = run.engine.world().create("Late");
     auto* lateSource = late.addComponent<AudioSource>();
     lateSource->clip = source->clip;
     lateSource->play();
@@ -97,21 +97,21 @@ TEST_F(LocalAds, AnInterstitialHoldsTheGameStillAndCanBeSkippedOnlyAfterFiveSeco
     Button* skip = player()->skipButton.get();
     ASSERT_NE(skip, nullptr);
     EXPECT_TRUE(skip->gameObject().activeInHierarchy());
-    game.seconds(3.8);  // 4.8 s in
+    run.seconds(3.8);  // 4.8 s in
     EXPECT_FALSE(skip->interactable);
     player()->Skip();
     EXPECT_FALSE(heard.has("finish LevelStart Skipped")) << "too early to skip";
-    game.seconds(0.3);  // 5.1 s in
+    run.seconds(0.3);  // 5.1 s in
     EXPECT_TRUE(skip->interactable);
     skip->press();
     EXPECT_TRUE(heard.has("finish LevelStart Skipped"));
-    game.frames(1);
+    run.frames(1);
     EXPECT_EQ(player(), nullptr) << "the overlay goes";
     EXPECT_EQ(Time::timeScale(), 0.5f) << "the game's own time scale comes back";
     EXPECT_TRUE(source->isPlaying() && lateSource->isPlaying()) << "and its sound";
     EXPECT_FALSE(Input::gameInputBlocked());
     EXPECT_FALSE(ads->isShowing());
-    game.seconds(adSettings().loadSeconds + 0.1);
+    run.seconds(adSettings().loadSeconds + 0.1);
     EXPECT_TRUE(ads->isReady("LevelStart")) << "loaded again after a show";
 }
 
@@ -121,11 +121,11 @@ TEST_F(LocalAds, ARewardedVideoCannotBeSkippedAndFinishesAtItsEnd) {
     ASSERT_NE(player(), nullptr);
     const float seconds = adSettings().placement("rewardedVideo")->seconds;
     EXPECT_FALSE(player()->skipButton->gameObject().activeInHierarchy()) << "no skip control";
-    game.seconds(seconds - 1);
+    run.seconds(seconds - 1);
     player()->Skip();
     EXPECT_FALSE(heard.has("finish rewardedVideo Skipped"));
     EXPECT_TRUE(ads->isShowing());
-    game.seconds(1.1);
+    run.seconds(1.1);
     EXPECT_TRUE(heard.has("finish rewardedVideo Finished"));
     EXPECT_EQ(Time::timeScale(), 1.f);
 }

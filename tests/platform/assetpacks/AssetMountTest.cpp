@@ -4,7 +4,7 @@
 #include "platform/assetpacks/PackArchive.h"
 #include "platform/data/AssetFiles.h"
 #include "platform/data/ContentDir.h"
-#include "support/GameFixture.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The pack file: what the writer makes reads back, and a pack with any bad index entry is
 // refused whole (outside the file, inside the index, names that climb out or are absolute).
 #include "platform/assetpacks/PackArchive.h"
-#include "support/GameFixture.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

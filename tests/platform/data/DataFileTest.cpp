@@ -3,12 +3,12 @@
 // loader goes through the same check.
 #include "platform/data/DataFile.h"
 
-#include "localization/TextResource.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/data/JsonText.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Texture.h"
-#include "support/GameFixture.h"
+#include "support/OddFiles.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,30 +21,8 @@ using namespace kz;
 using kz::test::TempDir;
 namespace fs = std::filesystem;
 
-namespace {
-
-struct OddFile {
-    const char* name;
-    std::function<void(const fs::path&)> make;
-    const char* why;
-};
-
-std::vector<OddFile> oddFiles() {
-    return {
-        {"a pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
-        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "not a regular file"},
-        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "is a folder"},
-        {"a sparse file past the limit",
-         [](const fs::path& p) {
-             std::ofstream(p) << "x";
-             fs::resize_file(p, kMaxDataFileBytes + 1);
-         },
-         "more than the limit"},
-        {"missing", [](const fs::path&) {}, "No such file"},
-    };
-}
-
-}  // namespace
+using kz::test::OddFile;
+using kz::test::oddFiles;
 
 TEST(DataFile, ReadsRegularFilesAndLinksToThem) {
     TempDir dir;
@@ -64,7 +42,7 @@ TEST(DataFile, ReadsRegularFilesAndLinksToThem) {
 
 TEST(DataFile, EveryLoaderRefusesPipesDevicesFoldersAndHugeFiles) {
     // What each loader reads: scenes, templates, input scripts and settings (one text reader),
-    // meshes, textures, sounds and string tables.
+    // meshes, textures and sounds (the game's string tables: tests/localization).
     struct Loader {
         const char* name;
         std::function<bool(const fs::path&, std::string&)> load;
@@ -74,11 +52,6 @@ TEST(DataFile, EveryLoaderRefusesPipesDevicesFoldersAndHugeFiles) {
         {"mesh", [](const fs::path& p, std::string& e) { return loadObjFile(p, e) != nullptr; }},
         {"texture", [](const fs::path& p, std::string& e) { return Texture::loadFile(p, e) != nullptr; }},
         {"sound", [](const fs::path& p, std::string& e) { return AudioClip::open(p, e) != nullptr; }},
-        {"string table",
-         [](const fs::path& p, std::string& e) {
-             std::string t;
-             return TextResource::fromFile(p).read(t, e, 1 << 20);
-         }},
     };
     for (const OddFile& odd : oddFiles()) {
         SCOPED_TRACE(odd.name);

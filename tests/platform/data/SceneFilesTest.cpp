@@ -11,7 +11,10 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderPreload.h"
 #include "platform/render/Texture.h"
-#include "support/GameFixture.h"
+#include "platform/runner/InputScript.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
