@@ -1,13 +1,10 @@
 #include "shell/ControlsSettings.h"
 
 #include "flight/ControlSettings.h"
-#include "localization/LocalizationManager.h"
+#include "localization/LocalizedPercent.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
-
-#include <cmath>
-#include <string>
 
 namespace kz {
 
@@ -45,23 +42,11 @@ void ControlsSettings::setDeadZone() {
 
 void ControlsSettings::SetSteering(int source) { storeControl(controlLayout().steering, static_cast<float>(source)); }
 
-namespace {
-// A share as a percentage in the language's own way ("40%", "%40"): the pattern "value_percent"
-// of the string tables with {0} for the number.
-std::string percent(float share) {
-    std::string pattern = LocalizationManager::instance.GetText("value_percent");
-    const std::string number = std::to_string(std::lround(share * 100));
-    const size_t at = pattern.find("{0}");
-    if (at == std::string::npos) return number + "%";
-    return pattern.replace(at, 3, number);
-}
-}  // namespace
-
 void ControlsSettings::showValues() {
     if (Slider* s = sensitivitySlider.get())
-        if (Text* label = sensitivityValue.get()) label->setText(percent(s->value()));
+        if (Text* label = sensitivityValue.get()) label->setText(localizedPercent(s->value()));
     if (Slider* s = deadZoneSlider.get())
-        if (Text* label = deadZoneValue.get()) label->setText(percent(s->value()));
+        if (Text* label = deadZoneValue.get()) label->setText(localizedPercent(s->value()));
 }
 
 void ControlsSettings::reflect(TypeBuilder<ControlsSettings>& t) {

@@ -1,14 +1,17 @@
 // Mission 1 at a desktop and with a pad, as the devices deliver it: the mouse steers, the left
 // button, Space and the pad's right trigger fire (held, they keep firing), a press on a HUD
 // button is the button's and not the gun's, one Escape resumes whichever way the game was
-// paused, and the HUD's hold-to-fire button lets go when the pause hides it.
+// paused, the HUD's hold-to-fire button lets go when the pause hides it, and the dash button
+// throws the ship forward once per cooldown.
 #include "Mission1Fixture.h"
 #include "combat/PlayerShooting.h"
 #include "flight/CustomP.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/UiLayout.h"
 #include "support/CaseName.h"
+#include "visuals/Blink.h"
 
 #include <functional>
 
@@ -178,4 +181,36 @@ TEST_F(Mission1Controls, AnOverheatedGunHeldBehindAHiddenHudStaysQuiet) {
     for (const LogLine& l : capture.lines()) warnings += l.level == LogLevel::Warning;
     EXPECT_EQ(warnings, 0);
     EXPECT_EQ(game.engine.scheduler().pendingCalls(), pending) << "no delayed flash piles up frame after frame";
+}
+
+// The dash button of the ship's HUD: a click throws the ship forward along its nose, the ring
+// round the button fills and empties over the cooldown, a click meanwhile does nothing and
+// fires no shot, and once the cooldown is over the next click dashes again.
+TEST_F(Mission1Controls, TheDashButtonThrowsTheShipForwardOncePerCooldown) {
+    auto* body = at(kShip).getComponent<Rigidbody>();
+    auto* dash = at(kShip).getComponent<Blink>();
+    auto* ring = hud("DashGauge").getComponent<Image>();
+    ASSERT_NE(dash, nullptr) << "the ship carries the dash";
+    const Vec2 button = centreOf(hud("DashButton"));
+    const float cruising = glm::length(body->velocity());
+    const int shots = gun().shotCount();
+
+    click(button);
+    EXPECT_GT(glm::dot(body->velocity(), at(kShip).transform().forward()), cruising + dash->moveAmount * 0.5f)
+        << "thrown forward";
+    EXPECT_GT(ring->fillAmount(), 0.9f);
+    EXPECT_TRUE(dash->coolingDown());
+    EXPECT_EQ(gun().shotCount(), shots) << "the click is the button's, not the gun's";
+
+    game.seconds(dash->cooldownSure / 2);
+    EXPECT_NEAR(ring->fillAmount(), 0.5f, 0.1f) << "the ring empties over the cooldown";
+    const float before = glm::length(body->velocity());
+    click(button);
+    EXPECT_LE(glm::length(body->velocity()), before + 1) << "no dash during the cooldown";
+
+    game.seconds(dash->cooldownSure / 2 + 0.2);
+    EXPECT_FALSE(dash->coolingDown());
+    const float rested = glm::length(body->velocity());
+    click(button);
+    EXPECT_GT(glm::length(body->velocity()), rested + dash->moveAmount * 0.5f) << "the next dash after the cooldown";
 }

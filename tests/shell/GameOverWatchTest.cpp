@@ -1,6 +1,6 @@
 // The game-over watcher: from the frame the watched health reaches 0 or less it sets the trigger
-// "GameOver" in every frame, which fades the game-over panel in; the health named in its field
-// wins over the player ship it watches otherwise.
+// "GameOver" in every frame, which fades the game-over panel in once the panel is on screen; the
+// health named in its field wins over the player ship it watches otherwise.
 #include "combat/MissionKit.h"
 #include "platform/anim/Animator.h"
 #include "shell/GameOverManager.h"
@@ -53,6 +53,8 @@ TEST_F(Watch, TheFirstTriggerFadesThePanelIn) {
     EXPECT_EQ(group->alpha, 0) << "invisible while the player lives";
     ship.ChangeHealth2(10);
     kit.game.seconds(2);
+    EXPECT_EQ(group->alpha, 0) << "the fade waits for the panel to come on screen, 4 s after the death";
+    kit.game.seconds(3.6);
     EXPECT_EQ(group->alpha, 1);
     EXPECT_TRUE(group->interactable);
 }

@@ -6,6 +6,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ScreenWindow.h"
 
 using namespace kz;
 using kz::test::Game;
@@ -66,11 +67,21 @@ TEST_F(HealthScene, FourHitsKillTheShipAndTheGameFreezesBehindTheGameOverWindow)
     EXPECT_TRUE(ship->dead());
     EXPECT_FALSE(game.engine.world().find("GemiCanvas")) << "the HUD goes with the death";
 
-    game.seconds(2);
-    EXPECT_EQ(failed->getComponent<CanvasGroup>()->alpha, 1) << "faded in by its animation";
-    game.seconds(2.1);
+    // The window fades in where the player can see it: invisible while it waits off screen,
+    // then from nothing to full on screen, while the game stands still.
+    auto* fade = failed->getComponent<CanvasGroup>();
+    game.seconds(3.8);
+    EXPECT_NE(failed->transform().localPosition(), Vec3(0));
+    EXPECT_LT(fade->alpha, 0.01f) << "no fade off screen";
+    game.seconds(0.3);
     EXPECT_EQ(timeScale(), 0);
     EXPECT_EQ(failed->transform().localPosition(), Vec3(0));
+    EXPECT_LT(fade->alpha, 0.3f) << "arrives nearly invisible";
+    EXPECT_TRUE(failed->getComponent<ScreenWindow>()->isUp()) << "and veils the game at once";
+    EXPECT_FALSE(fade->interactable);
+    game.seconds(1.6);
+    EXPECT_EQ(fade->alpha, 1) << "faded in, with the game frozen";
+    EXPECT_TRUE(fade->interactable);
 
     game.press(Key::Escape);
     EXPECT_EQ(pauseWindow->transform().localPosition(), PauseManager::kHidden) << "no pause behind the window";

@@ -20,6 +20,9 @@
 #include "shell/Settings.h"
 #include "support/GameFixture.h"
 
+#include <cmath>
+#include <string>
+
 using namespace kz;
 using kz::test::Game;
 
@@ -155,6 +158,7 @@ TEST_F(MainMenu, SettingsStartAtTheirDefaultsOnAFreshStore) {
     EXPECT_FALSE(game.store.hasKey("MasterVolume")) << "a volume left as it is is not written";
     EXPECT_TRUE(at("Canvas/SettingsMenu/Steering/Steer0")->getComponent<Toggle>()->isOn()) << "every device steers";
     EXPECT_EQ(at("Canvas/SettingsMenu/SensitivityValue")->getComponent<Text>()->text, "100%");
+    EXPECT_EQ(at("Canvas/SettingsMenu/MasterVolumeValue")->getComponent<Text>()->text, "100%");
 }
 
 TEST_F(MainMenu, StoredSettingsAreAppliedAgainWhenTheMenuOpens) {
@@ -176,6 +180,7 @@ TEST_F(MainMenu, StoredSettingsAreAppliedAgainWhenTheMenuOpens) {
     EXPECT_NEAR(at("Canvas/SettingsMenu/MasterVolume")->getComponent<Slider>()->value(), 0.3f, 1e-6);
     EXPECT_NEAR(at("Canvas/SettingsMenu/Sensitivity")->getComponent<Slider>()->value(), 1.5f, 1e-6);
     EXPECT_EQ(at("Canvas/SettingsMenu/SensitivityValue")->getComponent<Text>()->text, "150%");
+    EXPECT_EQ(at("Canvas/SettingsMenu/MasterVolumeValue")->getComponent<Text>()->text, "30%");
     EXPECT_TRUE(at("Canvas/SettingsMenu/InvertVertical")->getComponent<Toggle>()->isOn());
     EXPECT_TRUE(at("Canvas/SettingsMenu/Steering/Steer3")->getComponent<Toggle>()->isOn());
     EXPECT_TRUE(at("Music")->getComponent<AudioSource>()->isPlaying()) << "the music plays in the stored mode";
@@ -207,6 +212,10 @@ TEST_F(MainMenu, ChangingSettingsAppliesAndStoresThemAndASpeakerChangeRestartsTh
     click("Canvas/SettingsMenu/MasterVolume");  // the middle of the slider
     EXPECT_NEAR(game.store.getFloat("MasterVolume", 0), 0.5f, 0.02f);
     EXPECT_NEAR(AudioListener::volume(), game.store.getFloat("MasterVolume", 0), 1e-6);
+    game.frames(1);
+    EXPECT_EQ(at("Canvas/SettingsMenu/MasterVolumeValue")->getComponent<Text>()->text,
+              std::to_string(std::lround(game.store.getFloat("MasterVolume", 0) * 100)) + "%")
+        << "the volume's number follows the slider";
 
     // The Controls: the keys of content/controls.json.
     const ControlLayout& controls = controlLayout();

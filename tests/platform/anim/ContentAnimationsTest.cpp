@@ -115,7 +115,7 @@ TEST_F(ContentAnimations, GameOverFadesInOnceWhileTheTriggerComesEveryFrame) {
     run(30, kFrame);
     EXPECT_TRUE(a.isName("Hidden"));
     float last = -1;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 400; ++i) {
         a.setTrigger("GameOver");
         run(1, kFrame);
         ASSERT_TRUE(a.isName("GameOver"));
