@@ -15,27 +15,6 @@ namespace kz::test {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
-    static std::atomic<int> counter{0};
-    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    path_ = fs::temp_directory_path() / ("kz-loc-test-" + std::to_string(getpid()) + "-" +
-                                         std::to_string(counter++) + "-" + std::to_string(stamp));
-    fs::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
-
-fs::path TempDir::write(const std::string& name, std::string_view bytes) const {
-    fs::path p = path_ / name;
-    fs::create_directories(p.parent_path());
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return p;
-}
-
 std::string table(const std::string& id, const std::string& lang,
                   const std::vector<std::pair<std::string, std::string>>& entries) {
     std::string s = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Language ID=\"" + id + "\" LANG=\"" + lang + "\">\n";

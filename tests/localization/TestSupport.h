@@ -1,9 +1,10 @@
 #pragma once
-// Shared pieces of the localization tests: a scratch folder, string-table texts, worlds built in
+// Shared pieces of the localization tests: string-table texts, worlds built in
 // code and a scene source whose scenes are functions.
 #include "localization/LocalizationManager.h"
 
 #include "platform/core/Engine.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +17,6 @@
 #include <vector>
 
 namespace kz::test {
-
-// A fresh folder, removed with its contents at the end.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path write(const std::string& name, std::string_view bytes) const;
-
-private:
-    std::filesystem::path path_;
-};
 
 // <Language ID="id" LANG="lang"> with the entries as <Text key="k">v</Text> (v is inserted as
 // written: it may hold markup).

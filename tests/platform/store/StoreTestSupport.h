@@ -1,6 +1,8 @@
 #pragma once
 // Helpers of the settings store's tests: temporary folders, raw file bytes, SQL on a file, a
 // file size limit.
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -19,28 +21,6 @@
 namespace kz::test {
 
 namespace fs = std::filesystem;
-
-// A fresh folder under the system temp folder, removed with everything in it at the end.
-class TempDir {
-public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        path_ = fs::temp_directory_path() /
-                ("kz-store-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
-                 std::to_string(stamp));
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const fs::path& p) const { return path_ / p; }
-
-private:
-    fs::path path_;
-};
 
 inline std::string readBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
