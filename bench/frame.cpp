@@ -2,8 +2,10 @@
 // against a plain loop calling the same function through a virtual call on 10,000 plain heap
 // objects. This file is built without devirtualization (bench/CMakeLists.txt): the compiler
 // sees every class of the plain loop here and would otherwise turn its virtual calls into an
-// inlined loop, which no engine calling components it does not know can be. That inlined
-// loop is printed too, for the record. The split lines say where the difference goes.
+// inlined loop. The engine's loops may inline a component's function all the same: each
+// registered type brings its own loop over its runs of neighbours in a callback list, made
+// where the type is registered (here, in this file, for the ticker). The split lines say where
+// the time goes and what the components cost through the virtual table.
 #include "Harness.h"
 
 #include "platform/core/Engine.h"
@@ -80,9 +82,13 @@ int main(int argc, char** argv) {
         for (int f = 0; f < kFramesPerRep; ++f)
             for (auto& p : plain) p->eachFrame();
     };
-    // Splits: Engine::frame's step 3 alone, as Engine.cpp runs it (each component's one
-    // runsCallbacks flag, then the call), and the same virtual calls on the same components
-    // with no guard at all.
+    // Splits: Engine::frame's step 3 alone, as Engine.cpp runs it (the frame list's loop); the
+    // same components through the virtual table, each one's runsCallbacks flag first (what
+    // that loop did before each type brought its own); and bare virtual calls, no flag.
+    const kz::CallbackList& loop = world.loop(kz::Callback::Frame);
+    auto callbackLoop = [&] {
+        for (int f = 0; f < kFramesPerRep; ++f) loop.run();
+    };
     auto guardedLoop = [&] {
         for (int f = 0; f < kFramesPerRep; ++f)
             for (size_t i = 0, n = list.size(); i < n; ++i) {
@@ -100,12 +106,14 @@ int main(int argc, char** argv) {
             for (auto& p : plain) static_cast<PlainTicker&>(*p).PlainTicker::eachFrame();
     };
 
-    auto med = kzbench::interleaved(reps, engineFrames, plainLoop, guardedLoop, bareLoop, inlinedLoop);
+    auto med =
+        kzbench::interleaved(reps, engineFrames, plainLoop, callbackLoop, guardedLoop, bareLoop, inlinedLoop);
     auto ms = [](double s) { return s * 1e3 / kFramesPerRep; };
-    const double eng = ms(med[0]), pl = ms(med[1]), guarded = ms(med[2]), bare = ms(med[3]), inl = ms(med[4]);
+    const double eng = ms(med[0]), pl = ms(med[1]), cb = ms(med[2]), guarded = ms(med[3]), bare = ms(med[4]),
+                 inl = ms(med[5]);
 
-    // Every component ran once per frame of every kind of pass.
-    const long long expected = 20 + static_cast<long long>(reps) * kFramesPerRep * 3;  // engine, guarded, bare
+    // Every component ran once per frame of every kind of pass on them.
+    const long long expected = 20 + static_cast<long long>(reps) * kFramesPerRep * 4;  // engine, loop, guarded, bare
     for (Ticker* t : tickers)
         if (t->calls != expected) kzbench::fail("a component missed frames");
     float total = 0;
@@ -115,11 +123,11 @@ int main(int argc, char** argv) {
     const double ratio = eng / pl;
     std::printf("frame_10k_objects: engine %.3f ms/frame, plain loop %.3f ms/frame, ratio %.2fx (goal <= 2x)%s\n", eng,
                 pl, ratio, ratio <= 2 ? "" : "  ABOVE GOAL");
-    std::printf("  split: Engine::frame = frame-callback loop %.3f ms + other frame steps %.3f ms; callback loop = "
-                "bare virtual calls on the components %.3f ms + guards %.3f ms\n",
-                guarded, std::max(0.0, eng - guarded), bare, std::max(0.0, guarded - bare));
-    std::printf("  layout: the bare calls on the components %.3f ms/frame vs on the plain objects %.3f ms/frame "
-                "(components %zu bytes each, from the component pool; %d reps x %d frames, median)\n",
+    std::printf("  split: Engine::frame = frame-callback loop %.3f ms + other frame steps %.3f ms; the same "
+                "components through the virtual table %.3f ms (bare virtual calls %.3f ms + guards %.3f ms)\n",
+                cb, std::max(0.0, eng - cb), guarded, bare, std::max(0.0, guarded - bare));
+    std::printf("  layout: the bare virtual calls on the components %.3f ms/frame vs on the plain objects %.3f "
+                "ms/frame (components %zu bytes each, from the component pool; %d reps x %d frames, median)\n",
                 bare, pl, sizeof(Ticker), reps, kFramesPerRep);
     std::printf("  for the record: the plain objects' function inlined into the loop (no call) %.3f ms/frame, "
                 "engine %.2fx of that\n",

@@ -20,25 +20,12 @@ constexpr double kTimeSlack = 1e-7;
 constexpr int kMaxPhysicsStepsPerFrame = 1000;
 bool toldStepLimit = false;
 
-// One loop callback on one component (the X list of Component.h).
-template <Callback C>
-inline void call(Component& c);
-#define KZ_CALLBACK_CALL(name, function) \
-    template <>                          \
-    inline void call<Callback::name>(Component & c) { c.function(); }
-KZ_LOOP_CALLBACKS(KZ_CALLBACK_CALL)
-#undef KZ_CALLBACK_CALL
-
 // A loop callback on every component that overrides it and runs callbacks now (started,
 // enabled, on an active object: one flag in the component). Components that join during the
 // loop wait for the next one; one disabled or destroyed during it is skipped from then on.
 template <Callback C>
 void runLoop(const World& world) {
-    const std::vector<Component*>& list = world.withCallback(C);
-    for (size_t i = 0, n = list.size(); i < n; ++i) {
-        Component* c = list[i];
-        if (c->runsCallbacks()) call<C>(*c);
-    }
+    world.loop(C).run();
 }
 }  // namespace
 

@@ -14,6 +14,7 @@
 // Every program that links the library then knows the type (the libraries are linked whole),
 // the game and the tests alike. Using a type that was never registered is a failed check
 // naming it.
+#include "platform/core/CallbackList.h"
 #include "platform/core/Check.h"
 #include "platform/core/Component.h"
 #include "platform/core/ComponentIndex.h"
@@ -85,6 +86,7 @@ struct TypeInfo {
     std::vector<OpInfo> ops;
     std::vector<ClassValueInfo> classValues;
     unsigned callbacks = 0;  // callbackBit of each loop callback the type overrides
+    std::array<LoopRunner, kCallbackCount> loops{};  // the type's own loop of each of them
 
     const FieldInfo* field(std::string_view n) const;
     const OpInfo* op(std::string_view n) const;
@@ -337,6 +339,7 @@ TypeInfo& Registry::add(std::string name) {
     info->matches = &ComponentIndex::matches<T>;
     info->create = [] { return std::unique_ptr<Component>(new T()); };
     info->callbacks = overriddenCallbacks<T>();
+    info->loops = loopRunnersOf<T>(info->callbacks);
     TypeInfo& ref = *info;
     types_.push_back(std::move(info));
     if constexpr (requires(TypeBuilder<T>& b) { T::reflect(b); }) {

@@ -60,9 +60,10 @@ void World::registerTree(GameObject& go, Scene* scene) {
 
 void World::onComponentAdded(Component& c) {
     index_.add(c);
-    const unsigned cb = c.type().callbacks;
+    const TypeInfo& type = c.type();
     for (size_t i = 0; i < kCallbackCount; ++i)
-        if (cb & callbackBit(static_cast<Callback>(i))) loops_[i].push_back(&c);
+        if (type.callbacks & callbackBit(static_cast<Callback>(i)))
+            loops_[i].add(&c, type.loops[i] ? type.loops[i] : kVirtualRunners[i]);
     if (c.gameObject().activeInHierarchy()) activateComponent(c);
 }
 
@@ -275,10 +276,10 @@ int World::rootIndex(const GameObject& go) const {
     return 0;
 }
 
-const std::vector<Component*>& World::withCallback(Callback callback) const {
+const CallbackList& World::loop(Callback callback) const {
     const auto i = static_cast<size_t>(callback);
     if (!KZ_CHECK(i < kCallbackCount, "no loop callback number " + std::to_string(i))) {
-        static const std::vector<Component*> none;
+        static const CallbackList none;
         return none;
     }
     return loops_[i];
@@ -414,7 +415,7 @@ void World::processDestructions(double gameTime) {
         compactNeeded_ = false;
         auto dead = [](Object* o) { return !o->alive(); };
         std::erase_if(objects_, dead);
-        for (auto& loop : loops_) std::erase_if(loop, dead);
+        for (auto& loop : loops_) loop.eraseIf(dead);
         std::erase_if(pendingStart_, dead);
     }
     index_.compact();  // before the graveyard goes: compaction reads the dead components

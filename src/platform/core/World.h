@@ -3,6 +3,7 @@
 // (objects kept alive across scene loads) and the dormant templates. Keeps the look-up
 // indices (name, tag, component type) up to date on create, rename, re-tag, activate and
 // destroy, and runs the lifecycle callbacks (create, enable, disable, destroy).
+#include "platform/core/CallbackList.h"
 #include "platform/core/ComponentIndex.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -98,8 +99,10 @@ public:
     // Takes ownership of a loaded template tree (all its objects, roots first).
     GameObject& keepTemplate(std::vector<std::unique_ptr<GameObject>> all, const std::string& templateName);
 
-    // Components that want a callback, in creation order (entries are null once destroyed).
-    const std::vector<Component*>& withCallback(Callback callback) const;
+    // Components that want a callback, in the order they joined (destroyed ones stay until the
+    // end of the frame), and the loop over them.
+    const std::vector<Component*>& withCallback(Callback callback) const { return loop(callback).items(); }
+    const CallbackList& loop(Callback callback) const;
     // Runs beforeFirstFrame for components that became active and enabled since the last call.
     void runPendingStarts();
     // Deferred destructions (delay 0 ones and those whose delay ran out), then compaction.
@@ -143,7 +146,7 @@ private:
     std::map<std::string, std::vector<GameObject*>, std::less<>> byName_;
     std::map<std::string, std::vector<GameObject*>, std::less<>> byTag_;
     mutable ComponentIndex index_;  // lists are made on their first query
-    std::array<std::vector<Component*>, kCallbackCount> loops_;  // by Callback
+    std::array<CallbackList, kCallbackCount> loops_;  // by Callback
     std::vector<Component*> pendingStart_;
     struct PendingDestroy {
         Ref<Object> target;

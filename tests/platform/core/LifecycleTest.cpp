@@ -562,5 +562,111 @@ TEST(DestroyDuringIteration, FrameListsStaySafeAndConsistent) {
     }
 }
 
+
+// ------------------------------------------------------------------ loops over several types
+
+// Two more types in the loops: one inherits Life's eachFrame, one has its own. The loops call
+// each type's function through runs of neighbours of one type; the order must stay the order
+// the components joined in, whatever happens during the loop.
+struct Heir : Life {};
+struct Own : Life {
+    void eachFrame() override {
+        say("own");
+        Life::eachFrame();
+    }
+};
+KZ_REGISTER_COMPONENT(Heir);
+KZ_REGISTER_COMPONENT(Own);
+
+TEST(FrameLoops, KeepTheJoinOrderAcrossTypesWhateverChangesDuringTheLoop) {
+    struct Objects {
+        Life *a, *b, *c, *d, *e, *f;
+    };
+    struct Case {
+        const char* name;
+        // Set after the first frame: hooks acting from inside the second frame, or changes
+        // made between frames.
+        std::function<void(World&, Objects&)> hook;
+        Lines frame2, frame3;
+    };
+    const Lines all = {"A:eachFrame", "B:eachFrame", "C:eachFrame", "D:own", "D:eachFrame",
+                       "E:eachFrame", "F:own",       "F:eachFrame"};
+    const std::vector<Case> cases = {
+        {"each type's own function, in the order of joining", [](World&, Objects&) {}, all, all},
+        {"A disables C and E: both are skipped until enabled again, then run in their old place",
+         [](World&, Objects& o) {
+             o.a->atFrame = [&o](Life& self) {
+                 o.c->setEnabled(false);
+                 o.e->setEnabled(false);
+                 self.atFrame = [&o](Life& again) {
+                     o.c->setEnabled(true);
+                     o.e->setEnabled(true);
+                     again.atFrame = nullptr;
+                 };
+             };
+         },
+         {"A:eachFrame", "B:eachFrame", "D:own", "D:eachFrame", "F:own", "F:eachFrame"},
+         all},
+        {"a disabled component enabled by an earlier one runs in the same frame, by a later one in the next",
+         [](World&, Objects& o) {
+             o.c->setEnabled(false);
+             o.e->setEnabled(false);
+             o.b->atFrame = [&o](Life&) { o.e->setEnabled(true); };
+             o.d->atFrame = [&o](Life&) { o.c->setEnabled(true); };
+         },
+         {"A:eachFrame", "B:eachFrame", "D:own", "D:eachFrame", "E:eachFrame", "F:own", "F:eachFrame"},
+         all},
+        {"destroyed ones drop out, and the neighbours left of one type run as one",
+         [](World& w, Objects& o) {
+             o.a->atFrame = [&w, &o](Life& self) {
+                 w.destroyNow(o.d->gameObject());
+                 w.destroy(o.c->gameObject());  // at the end of the frame: C still runs
+                 self.atFrame = nullptr;
+             };
+         },
+         {"A:eachFrame", "B:eachFrame", "C:eachFrame", "E:eachFrame", "F:own", "F:eachFrame"},
+         {"A:eachFrame", "B:eachFrame", "E:eachFrame", "F:own", "F:eachFrame"}},
+        {"components added during the loop wait for the next frame, also one of the last one's type",
+         [](World& w, Objects& o) {
+             o.e->atFrame = [&w](Life& self) {
+                 w.create("H").addComponent<Life>();
+                 self.atFrame = nullptr;
+             };
+             o.f->atFrame = [&w](Life& self) {
+                 for (int i = 0; i < 20; ++i) w.create("G").addComponent<Own>();  // the list grows and moves
+                 self.atFrame = nullptr;
+             };
+         },
+         all,
+         [&] {
+             Lines l = all;
+             l.push_back("H:eachFrame");
+             for (int i = 0; i < 20; ++i) l.insert(l.end(), {"G:own", "G:eachFrame"});
+             return l;
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kz::Engine e;
+        World& w = e.world();
+        Objects o{w.create("A").addComponent<Life>(), w.create("B").addComponent<Life>(),
+                  w.create("C").addComponent<Heir>(), w.create("D").addComponent<Own>(),
+                  w.create("E").addComponent<Life>(), w.create("F").addComponent<Own>()};
+        e.frame(0.01);
+        c.hook(w, o);
+        auto frameSteps = [&] {
+            journal().clear();
+            e.frame(0.01);
+            Lines got;
+            for (auto& l : journal())
+                if (l.ends_with(":eachFrame") || l.ends_with(":own")) got.push_back(l);
+            return got;
+        };
+        EXPECT_EQ(frameSteps(), c.frame2);
+        EXPECT_EQ(frameSteps(), c.frame3);
+        for (auto* l : w.findObjectsOfType<Life>(true)) l->atFrame = l->atDestroy = nullptr;
+    }
+}
+
 }  // namespace
 }  // namespace kztest
