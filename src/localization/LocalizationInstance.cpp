@@ -1,6 +1,7 @@
 #include "localization/LocalizationInstance.h"
 
 #include "localization/LocalizationManager.h"
+#include "platform/core/FieldTraits.h"
 
 #include "platform/core/Log.h"
 
@@ -32,6 +33,8 @@ void LocalizationInstance::reset() {
     tables_.reset();
     reportedMissing = false;
 }
+
+KZ_FIELD_TYPE_FROM_TRAITS(LocalizationInstance)
 
 bool FieldTraits<LocalizationInstance>::fromJson(LocalizationInstance& v, const Json& j, LoadContext&,
                                                  std::string& e) {

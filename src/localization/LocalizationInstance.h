@@ -52,5 +52,6 @@ struct FieldTraits<LocalizationInstance> {
     static Json toJson(const LocalizationInstance& v);
     static void copy(LocalizationInstance& d, const LocalizationInstance& s, CopyContext&) { d = s; }
 };
+KZ_FIELD_TYPE(LocalizationInstance);
 
 }  // namespace kz

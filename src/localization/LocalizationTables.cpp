@@ -1,5 +1,7 @@
 #include "localization/LocalizationTables.h"
 
+#include "platform/core/FieldTraits.h"
+
 namespace kz {
 
 const std::string* LocalizationTables::find(std::string_view key) const {
@@ -24,6 +26,8 @@ Json summaryJson(const LocalizationTables& tables) {
                         {"entries", lang.textKeyValueList.size()}});
     return list;
 }
+
+KZ_FIELD_TYPE_FROM_TRAITS(std::shared_ptr<LocalizationTables>)
 
 Json FieldTraits<std::shared_ptr<LocalizationTables>>::toJson(const std::shared_ptr<LocalizationTables>& v) {
     if (!v) return nullptr;

@@ -43,6 +43,7 @@ struct FieldTraits<std::shared_ptr<LocalizationTables>> {
     // A copied manager parses its own tables on creation; it never shares the original's.
     static void copy(std::shared_ptr<LocalizationTables>&, const std::shared_ptr<LocalizationTables>&, CopyContext&) {}
 };
+KZ_FIELD_TYPE(std::shared_ptr<LocalizationTables>);
 
 Json summaryJson(const LocalizationTables& tables);
 

@@ -1,5 +1,6 @@
 #include "localization/TextResource.h"
 
+#include "platform/core/FieldTraits.h"
 #include "platform/data/DataFile.h"
 #include "platform/data/ContentDir.h"
 
@@ -44,6 +45,10 @@ bool TextResource::read(std::string& out, std::string& error, std::size_t maxByt
     }
     return true;
 }
+
+KZ_FIELD_TYPE_FROM_TRAITS(TextResource)
+
+Json FieldTraits<TextResource>::toJson(const TextResource& v) { return v.path; }
 
 bool FieldTraits<TextResource>::fromJson(TextResource& v, const Json& j, LoadContext& ctx, std::string& e) {
     if (!j.is_string()) return fieldio::fail(e, "a text resource path such as \"strings/en.xml\"", j);

@@ -34,8 +34,9 @@ template <>
 struct FieldTraits<TextResource> {
     static const char* kind() { return "text resource"; }
     static bool fromJson(TextResource& v, const Json& j, LoadContext& ctx, std::string& e);
-    static Json toJson(const TextResource& v) { return v.path; }
+    static Json toJson(const TextResource& v);
     static void copy(TextResource& d, const TextResource& s, CopyContext&) { d = s; }
 };
+KZ_FIELD_TYPE(TextResource);
 
 }  // namespace kz

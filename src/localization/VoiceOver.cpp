@@ -51,14 +51,14 @@ void VoiceOver::loadSubtitles() {
         log::warning("VoiceOver: no subtitles ({})", error);
         return;
     }
-    subtitles_ = std::move(doc.value);
+    subtitles_ = std::make_shared<const Json>(std::move(doc.value));
 }
 
 std::string VoiceOver::subtitleText(std::string_view line) {
     loadSubtitles();
-    if (!subtitles_.is_object()) return {};
-    auto entry = subtitles_.find(std::string(line));
-    if (entry == subtitles_.end() || !entry->is_object()) return {};
+    if (!subtitles_ || !subtitles_->is_object()) return {};
+    auto entry = subtitles_->find(std::string(line));
+    if (entry == subtitles_->end() || !entry->is_object()) return {};
     auto text = entry->find(languageFolder());
     return text != entry->end() && text->is_string() ? text->get<std::string>() : std::string();
 }

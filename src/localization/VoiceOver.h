@@ -8,10 +8,11 @@
 // Line names come from scene data and animation events: only letters, digits and '_' are taken,
 // so a name can never reach outside the voices folder.
 #include "platform/core/Component.h"
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Ref.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -52,7 +53,7 @@ private:
     void showSubtitle(const std::string& text);
     void loadSubtitles();
 
-    Json subtitles_;
+    std::shared_ptr<const Json> subtitles_;  // voices/subtitles.json once read
     bool subtitlesLoaded_ = false;
     bool showing_ = false;
     double hideAt_ = 0;  // unscaled time, as the voice plays

@@ -24,6 +24,10 @@ void AdsManager::beforeFirstFrame() {
     adService().addListener(this);
     listening_ = true;
     adService().initialize(gameId_, testMode_);
+    // A service that was already running (set up before this manager, or by a manager gone with
+    // its scene) may have its rewarded video loaded already and will not report it again until
+    // it is shown: take note of it now.
+    if (adService().isReady(rewardedVideoId)) rewardedReady = true;
 }
 
 void AdsManager::onDestroy() {

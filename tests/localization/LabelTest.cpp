@@ -5,6 +5,7 @@
 
 #include "TestSupport.h"
 
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Text.h"
 

@@ -2,6 +2,7 @@
 // what a bad table does to the tables around it.
 #include "TestSupport.h"
 
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 
 #include <gtest/gtest.h>

@@ -118,3 +118,23 @@ TEST_F(AdsManagerTest, RewardedReadyFollowsTheRewardedPlacementEachTimeItIsReady
     ads->makeReady("rewardedVideo");
     EXPECT_TRUE(manager.rewardedReady) << "set again each time the service reports it ready";
 }
+
+// A manager that starts listening to a service already running (a mission started by itself
+// after another manager went with its scene) hears of no "ready" for a video loaded before it
+// came: it takes note of it itself, and of nothing that is not ready.
+TEST_F(AdsManagerTest, AManagerJoiningARunningServiceTakesNoteOfARewardedVideoAlreadyLoaded) {
+    for (const bool loaded : {true, false}) {
+        SCOPED_TRACE(loaded);
+        ads->completeInitialization();
+        if (loaded) ads->makeReady("rewardedVideo");
+        else ads->makeReady("LevelStart");
+        AdsManager& manager = makeManager();
+        EXPECT_EQ(manager.rewardedReady, loaded);
+        game.engine.world().destroy(manager.gameObject());
+        game.frames(1);
+        setAdService(nullptr);
+        auto scripted = std::make_unique<ScriptedAdService>();
+        ads = scripted.get();
+        setAdService(std::move(scripted));
+    }
+}

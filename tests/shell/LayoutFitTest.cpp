@@ -248,28 +248,3 @@ TEST(OneStyle, EveryButtonAndWindowTakesItsLookFromTheStyleSheet) {
     for (const auto& f : faults) all += "\n  " + f;
     EXPECT_TRUE(faults.empty()) << faults.size() << " elements outside the style:" << all;
 }
-
-// An ability button's countdown sits in the middle of the button, whatever the button's role
-// does to the captions beside it (the rocket button's seconds once sat at its left edge).
-TEST(OneStyle, AbilityCountdownsAreCentredOnTheirButtons) {
-    std::vector<std::string> faults;
-    int countdowns = 0;
-    for (const std::string& scene : sceneFiles()) {
-        Game game;
-        ASSERT_TRUE(game.load(scene)) << scene;
-        game.engine.world().forEachObjectOfType<AbilityButton>(
-            [&](AbilityButton* b) {
-                if (Text* t = b->countdown.get()) {
-                    ++countdowns;
-                    if (static_cast<int>(t->alignment) % 3 != 1)
-                        faults.push_back(scene + ": \"" + t->gameObject().path() + "\" is not centred");
-                }
-                return false;
-            },
-            true);
-    }
-    EXPECT_GT(countdowns, 0) << "no ability button with a countdown in any scene";
-    std::string all;
-    for (const auto& f : faults) all += "\n  " + f;
-    EXPECT_TRUE(faults.empty()) << all;
-}

@@ -1,7 +1,7 @@
 #include "platform/anim/AnimationClip.h"
 
 #include "platform/anim/AnimFiles.h"
-#include "platform/core/Reflection.h"
+#include "platform/core/FieldTraits.h"
 
 #include <algorithm>
 #include <fmt/format.h>

@@ -20,7 +20,7 @@
 // A key's own "interpolation" applies to the stretch that starts at it. The active flag and bool
 // fields always step. Fields go through the registry: float, int, bool, vec2, vec3, vec4, colour
 // and rotation fields of a component of that type on the path can be animated.
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 #include "platform/core/Value.h"
 
 #include <memory>

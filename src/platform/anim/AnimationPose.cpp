@@ -1,6 +1,7 @@
 #include "platform/anim/AnimationPose.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/FieldTraits.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 
@@ -8,6 +9,12 @@
 #include <map>
 
 namespace kz {
+
+KZ_FIELD_TYPE_FROM_TRAITS(AnimatorUpdateMode)
+
+Json FieldTraits<AnimatorUpdateMode>::toJson(AnimatorUpdateMode v) {
+    return v == AnimatorUpdateMode::Normal ? "Normal" : "UnscaledTime";
+}
 
 bool FieldTraits<AnimatorUpdateMode>::fromJson(AnimatorUpdateMode& v, const Json& j, LoadContext&, std::string& e) {
     if (j.is_string() && j.get<std::string>() == "Normal") return v = AnimatorUpdateMode::Normal, true;

@@ -6,6 +6,7 @@
 // path, component and registered field are looked up then, not per frame. Each frame only
 // samples the curves into preallocated slots and writes the targets that changed.
 #include "platform/anim/AnimationClip.h"
+#include "platform/core/Json.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Reflection.h"
@@ -27,9 +28,10 @@ template <>
 struct FieldTraits<AnimatorUpdateMode> {
     static const char* kind() { return "enum"; }
     static bool fromJson(AnimatorUpdateMode& v, const Json& j, LoadContext&, std::string& e);
-    static Json toJson(AnimatorUpdateMode v) { return v == AnimatorUpdateMode::Normal ? "Normal" : "UnscaledTime"; }
+    static Json toJson(AnimatorUpdateMode v);
     static void copy(AnimatorUpdateMode& d, AnimatorUpdateMode s, CopyContext&) { d = s; }
 };
+KZ_FIELD_TYPE(AnimatorUpdateMode);
 
 // This frame's time step for the mode, from the running engine.
 float animationDeltaTime(AnimatorUpdateMode mode);

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioClip.h"
 
+#include "platform/core/FieldTraits.h"
 #include "platform/data/AssetFiles.h"
 #include "platform/data/DataFile.h"
 
@@ -200,6 +201,8 @@ AudioClipRef audioClipAsset(std::string_view path, std::string& error) {
     cache().emplace(std::string(path), c);
     return c;
 }
+
+KZ_FIELD_TYPE_FROM_TRAITS(AudioClipRef)
 
 bool FieldTraits<AudioClipRef>::fromJson(AudioClipRef& v, const Json& j, LoadContext&, std::string& e) {
     if (j.is_null()) {

@@ -67,5 +67,6 @@ struct FieldTraits<AudioClipRef> {
     static Json toJson(const AudioClipRef& v);
     static void copy(AudioClipRef& d, const AudioClipRef& s, CopyContext&) { d = s; }
 };
+KZ_FIELD_TYPE(AudioClipRef);
 
 }  // namespace kz

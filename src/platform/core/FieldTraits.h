@@ -1,6 +1,13 @@
 #pragma once
-// Field types that scene data can set: numbers, text, vectors, colours, rotations, enums,
-// references to objects and components, and lists of any of these.
+// How field values read from and write to JSON, for the sources that define a field type's
+// table (KZ_FIELD_TYPE_FROM_TRAITS) or read and write fields themselves. Components that only
+// declare their fields include platform/core/Reflection.h and never see this.
+//
+// FieldTraits<F> says it for one type: kind(), fromJson (a failed read leaves the value as it
+// was and says why), toJson and copy. The engine's own are here: numbers, bools, text,
+// vectors, colours, rotations and object references; enums, lists, maps and references to
+// components are built from their items (FieldTypes.cpp).
+#include "platform/core/Json.h"
 #include "platform/core/Reflection.h"
 
 #include <cmath>
@@ -62,18 +69,6 @@ struct FieldTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<
     }
     static Json toJson(I v) { return v; }
     static void copy(I& d, I s, CopyContext&) { d = s; }
-};
-
-template <typename E>
-struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static const char* kind() { return "enum"; }
-    static bool fromJson(E& v, const Json& j, LoadContext&, std::string& e) {
-        if (!j.is_number_integer()) return fieldio::fail(e, "an integer", j);
-        v = static_cast<E>(j.get<long long>());
-        return true;
-    }
-    static Json toJson(E v) { return static_cast<long long>(v); }
-    static void copy(E& d, E s, CopyContext&) { d = s; }
 };
 
 template <typename F>
@@ -191,94 +186,43 @@ struct FieldTraits<Ref<GameObject>> {
     }
 };
 
-// Reference to a component: "#id" names the object; its first component of the type is taken.
-template <typename T>
-struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
-    static const char* kind() { return "component"; }
-    static bool fromJson(Ref<T>& v, const Json& j, LoadContext& ctx, std::string& e) {
-        Ref<GameObject> go;
-        if (!FieldTraits<Ref<GameObject>>::fromJson(go, j, ctx, e)) return false;
-        if (!go) {
-            v.reset();
-            return true;
-        }
-        T* c = go->getComponent<T>();
-        if (!c) {
-            const TypeInfo* t = registry().of<T>();
-            e = "object \"" + j.get<std::string>() + "\" has no " + (t ? t->name : std::string("such")) + " component";
-            return false;
-        }
-        v = Ref<T>(c);
-        return true;
+// The table of a field type from its FieldTraits: KZ_FIELD_TYPE_FROM_TRAITS(F) in the source
+// file of a type declared with KZ_FIELD_TYPE(F), inside namespace kz.
+template <typename F>
+FieldOps traitsFieldOps() {
+    FieldOps o;
+    o.kind = FieldTraits<F>::kind();
+    o.get = [](const FieldOps&, const void* v) -> Json { return FieldTraits<F>::toJson(*static_cast<const F*>(v)); };
+    o.set = [](const FieldOps&, void* v, const Json& j, LoadContext& ctx, std::string& e) {
+        return FieldTraits<F>::fromJson(*static_cast<F*>(v), j, ctx, e);
+    };
+    o.copy = [](const FieldOps&, void* d, const void* s, CopyContext& ctx) {
+        FieldTraits<F>::copy(*static_cast<F*>(d), *static_cast<const F*>(s), ctx);
+    };
+    return o;
+}
+#define KZ_FIELD_TYPE_FROM_TRAITS(...)                                   \
+    const ::kz::FieldOps& FieldType<__VA_ARGS__>::ops() {                \
+        static const ::kz::FieldOps o = ::kz::traitsFieldOps<__VA_ARGS__>(); \
+        return o;                                                        \
     }
-    static Json toJson(const Ref<T>& v) {
-        if (!v) return nullptr;
-        return v->gameObject().path();
-    }
-    static void copy(Ref<T>& d, const Ref<T>& s, CopyContext& ctx) {
-        T* c = s.get();
-        d = c ? Ref<T>(static_cast<T*>(ctx.remap(c))) : Ref<T>();
-    }
-};
 
-template <typename E>
-struct FieldTraits<std::vector<E>> {
-    static const char* kind() {
-        static const std::string k = std::string("list of ") + FieldTraits<E>::kind();
-        return k.c_str();
-    }
-    static bool fromJson(std::vector<E>& v, const Json& j, LoadContext& ctx, std::string& e) {
-        if (!j.is_array()) return fieldio::fail(e, "a list", j);
-        std::vector<E> out(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
-            if (!FieldTraits<E>::fromJson(out[i], j[i], ctx, e)) {
-                e = "item " + std::to_string(i) + ": " + e;
-                return false;
-            }
-        }
-        v = std::move(out);
-        return true;
-    }
-    static Json toJson(const std::vector<E>& v) {
-        Json a = Json::array();
-        for (auto& x : v) a.push_back(FieldTraits<E>::toJson(x));
-        return a;
-    }
-    static void copy(std::vector<E>& d, const std::vector<E>& s, CopyContext& ctx) {
-        d.resize(s.size());
-        for (size_t i = 0; i < s.size(); ++i) FieldTraits<E>::copy(d[i], s[i], ctx);
-    }
-};
-
-// A map from names to values: a JSON object in scene data, kept in name order.
-template <typename E>
-struct FieldTraits<std::map<std::string, E, std::less<>>> {
-    static const char* kind() {
-        static const std::string k = std::string("map of ") + FieldTraits<E>::kind();
-        return k.c_str();
-    }
-    static bool fromJson(std::map<std::string, E, std::less<>>& v, const Json& j, LoadContext& ctx, std::string& e) {
-        if (!j.is_object()) return fieldio::fail(e, "an object of named values", j);
-        std::map<std::string, E, std::less<>> out;
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            if (!FieldTraits<E>::fromJson(out[it.key()], *it, ctx, e)) {
-                e = "\"" + it.key() + "\": " + e;
-                return false;
-            }
-        }
-        v = std::move(out);
-        return true;
-    }
-    static Json toJson(const std::map<std::string, E, std::less<>>& v) {
-        Json o = Json::object();
-        for (auto& [k, x] : v) o[k] = FieldTraits<E>::toJson(x);
-        return o;
-    }
-    static void copy(std::map<std::string, E, std::less<>>& d, const std::map<std::string, E, std::less<>>& s,
-                     CopyContext& ctx) {
-        d.clear();
-        for (auto& [k, x] : s) FieldTraits<E>::copy(d[k], x, ctx);
-    }
-};
+// A value of any field type read, written and copied through its table, for field types made
+// of others (a bound call holds an object reference, a decal group a material).
+template <typename F>
+bool readField(F& v, const Json& j, LoadContext& ctx, std::string& error) {
+    const FieldOps& o = FieldType<F>::ops();
+    return o.set(o, &v, j, ctx, error);
+}
+template <typename F>
+Json writeField(const F& v) {
+    const FieldOps& o = FieldType<F>::ops();
+    return o.get(o, &v);
+}
+template <typename F>
+void copyField(F& dst, const F& src, CopyContext& ctx) {
+    const FieldOps& o = FieldType<F>::ops();
+    o.copy(o, &dst, &src, ctx);
+}
 
 }  // namespace kz

@@ -1,7 +1,4 @@
 #pragma once
-#include <nlohmann/json.hpp>
+#include "platform/core/JsonFwd.h"
 
-namespace kz {
-// Objects keep their keys in the order written, so dumps list fields in declaration order.
-using Json = nlohmann::ordered_json;
-}
+#include <nlohmann/json.hpp>

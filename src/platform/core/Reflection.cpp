@@ -1,7 +1,7 @@
 #include "platform/core/Reflection.h"
 
-#include <cmath>
-#include <limits>
+#include "platform/core/FieldTraits.h"
+
 
 namespace kz {
 
@@ -88,8 +88,7 @@ void* Registry::classValueAddress(std::string_view type, std::string_view name, 
 
 void Registry::resetClassValues() {
     for (auto& t : types_)
-        for (auto& v : t->classValues)
-            if (v.reset) v.reset();
+        for (auto& v : t->classValues) v.reset();
 }
 
 std::string unregisteredComponent(const std::type_info& type) {
@@ -124,6 +123,46 @@ const OpInfo* TypeInfo::op(std::string_view n) const {
     return nullptr;
 }
 
+Json FieldInfo::get(const Component& c) const { return type->get(*type, at(c)); }
+
+bool FieldInfo::set(Component& c, const Json& j, LoadContext& ctx, std::string& error) const {
+    void* value = at(c);
+    if (within) {
+        // Read into a copy and check it against the bounds first, so a refused number leaves
+        // the field as it was.
+        alignas(std::max_align_t) unsigned char read[sizeof(bounds)];
+        std::memcpy(read, value, valueSize);
+        if (!type->set(*type, read, j, ctx, error)) return false;
+        if (!within(read, bounds)) {
+            error = type->get(*type, read).dump() + " is outside " + type->get(*type, bounds).dump() + " .. " +
+                    type->get(*type, bounds + valueSize).dump();
+            return false;
+        }
+        std::memcpy(value, read, valueSize);
+    } else if (!type->set(*type, value, j, ctx, error)) {
+        return false;
+    }
+    for (auto* after : this->after)
+        if (after) after(c);
+    return true;
+}
+
+void FieldInfo::copy(Component& dst, const Component& src, CopyContext& ctx) const {
+    type->copy(*type, at(dst), at(src), ctx);
+}
+
+Json ClassValueInfo::get() const { return type->get(*type, address); }
+
+bool ClassValueInfo::set(const Json& j, std::string& error) const {
+    LoadContext ctx;
+    return type->set(*type, address, j, ctx, error);
+}
+
+bool opArgumentRefused(const OpInfo& op, const Arg& arg, std::string& error) {
+    error = "operation \"" + op.name + "\" wants a " + op.argKind + " argument, got " + describe(arg);
+    return false;
+}
+
 std::string describe(const Arg& a) {
     struct V {
         std::string operator()(std::monostate) const { return "no argument"; }
@@ -134,38 +173,6 @@ std::string describe(const Arg& a) {
         std::string operator()(GameObject* g) const { return g ? "object " + g->name() : "no object"; }
     };
     return std::visit(V{}, a);
-}
-
-namespace fieldio {
-bool floats(const Json& j, float* out, size_t n, std::string& err, const char* want) {
-    if (!j.is_array() || j.size() != n) return fail(err, want, j);
-    // Check every item before writing any: a failed set leaves the value as it was.
-    for (size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) return fail(err, want, j[i]);
-        if (!(std::fabs(j[i].get<double>()) <= std::numeric_limits<float>::max())) {
-            err = "number " + j[i].dump() + " is out of range";
-            return false;
-        }
-    }
-    for (size_t i = 0; i < n; ++i) out[i] = static_cast<float>(j[i].get<double>());
-    return true;
-}
-}  // namespace fieldio
-
-bool FieldTraits<Color>::fromJson(Color& v, const Json& j, LoadContext&, std::string& e) {
-    if (j.is_string()) {
-        const std::string s = j.get<std::string>();
-        if (!parseHexColor(s, v)) return e = "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got \"" + s + "\"", false;
-        return true;
-    }
-    float c[4] = {1, 1, 1, 1};
-    if (j.is_array() && j.size() == 3) {
-        if (!fieldio::floats(j, c, 3, e, "a colour [r, g, b] or [r, g, b, a]")) return false;
-    } else if (!fieldio::floats(j, c, 4, e, "a colour [r, g, b] or [r, g, b, a]")) {
-        return false;
-    }
-    v = {c[0], c[1], c[2], c[3]};
-    return true;
 }
 
 }  // namespace kz

@@ -19,15 +19,18 @@
 #include "platform/core/Component.h"
 #include "platform/core/ComponentIndex.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 #include "platform/core/Math.h"
 #include "platform/core/Value.h"
 
+#include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 namespace kz {
@@ -45,34 +48,219 @@ struct CopyContext {
     std::function<Object*(Object*)> remap;
 };
 
-// How one field type reads from scene data, writes to the dump and copies. Specialise it for
-// new field types (sounds, materials, ...) next to the type.
+// How the values of one field type are read from scene data, written to the dump and copied:
+// one table per type, shared by every field of that type. The functions take the value's
+// address, so a field costs a pointer to its type's table and none of the JSON code is
+// compiled where components declare their fields (see FieldTraits.h for the other side).
+struct FieldOps {
+    std::string kind;
+    Json (*get)(const FieldOps& self, const void* value) = nullptr;
+    bool (*set)(const FieldOps& self, void* value, const Json& j, LoadContext& ctx, std::string& error) = nullptr;
+    void (*copy)(const FieldOps& self, void* dst, const void* src, CopyContext& ctx) = nullptr;
+    const FieldOps* item = nullptr;  // lists and maps: the table of their items
+    const void* shape = nullptr;     // lists, maps, enums, component references: see fieldshape
+};
+
+// FieldType<F>::ops() is the table of field type F. Number, text, vector, colour, rotation and
+// object reference types have theirs in the engine; enums, lists, maps and references to
+// components get theirs from what they hold. A type of its own declares its table next to the
+// type with KZ_FIELD_TYPE(F) and defines it in its source file from FieldTraits<F> with
+// KZ_FIELD_TYPE_FROM_TRAITS(F) (FieldTraits.h).
+template <typename F, typename Enable = void>
+struct FieldType;
+
+// The reading and writing of one field type in JSON terms (FieldTraits.h).
 template <typename T, typename Enable = void>
 struct FieldTraits;
 
+#define KZ_FIELD_TYPE(...)                     \
+    template <>                                \
+    struct FieldType<__VA_ARGS__> {            \
+        static const ::kz::FieldOps& ops();    \
+    }
+
+KZ_FIELD_TYPE(bool);
+KZ_FIELD_TYPE(float);
+KZ_FIELD_TYPE(double);
+KZ_FIELD_TYPE(std::string);
+KZ_FIELD_TYPE(Vec2);
+KZ_FIELD_TYPE(Vec3);
+KZ_FIELD_TYPE(Vec4);
+KZ_FIELD_TYPE(Quat);
+KZ_FIELD_TYPE(Color);
+KZ_FIELD_TYPE(Ref<GameObject>);
+
+// What the shared tables of enums, lists, maps and component references need to know of the
+// C++ type at hand; each holds plain functions made per type here, without JSON.
+namespace fieldshape {
+struct Integer {
+    long long (*read)(const void* value);
+    void (*write)(void* value, long long v);
+};
+// An enum; with names when scene data writes it by name (NamedEnum.h).
+struct Enum {
+    Integer integer;
+    std::vector<std::pair<long long, const char*>> names;
+};
+struct List {
+    size_t (*size)(const void* list);
+    void (*resize)(void* list, size_t n);
+    void* (*at)(void* list, size_t i);
+    const void* (*atConst)(const void* list, size_t i);
+    void* (*make)();                      // an empty list of the type
+    void (*destroy)(void* list);          // one from make
+    void (*take)(void* dst, void* from);  // moves a made list into a field
+};
+struct Map {
+    void (*clear)(void* map);
+    void* (*insert)(void* map, const std::string& key);  // the value under key, made if missing
+    void (*each)(const void* map, void (*visit)(void* env, const std::string& key, const void* value), void* env);
+    void* (*make)();
+    void (*destroy)(void* map);
+    void (*take)(void* dst, void* from);
+};
+struct ComponentRef {
+    std::type_index type;                      // the component type referred to
+    Component* (*get)(const void* ref);        // the live target or null
+    Component* (*find)(GameObject& object);    // the object's component of the type, or null
+    void (*assign)(void* ref, Object* target);  // null resets
+};
+
+template <typename I>
+Integer integer() {
+    return {[](const void* v) { return static_cast<long long>(*static_cast<const I*>(v)); },
+            [](void* v, long long x) { *static_cast<I*>(v) = static_cast<I>(x); }};
+}
+
+template <typename L>
+List list() {
+    return {[](const void* l) { return static_cast<const L*>(l)->size(); },
+            [](void* l, size_t n) { static_cast<L*>(l)->resize(n); },
+            [](void* l, size_t i) -> void* { return &(*static_cast<L*>(l))[i]; },
+            [](const void* l, size_t i) -> const void* { return &(*static_cast<const L*>(l))[i]; },
+            []() -> void* { return new L(); },
+            [](void* l) { delete static_cast<L*>(l); },
+            [](void* d, void* s) { *static_cast<L*>(d) = std::move(*static_cast<L*>(s)); }};
+}
+}  // namespace fieldshape
+
+// The shared tables the engine builds from a shape (FieldTypes.cpp).
+const FieldOps& integerFieldOps(unsigned size, bool isSigned);
+FieldOps enumFieldOps(fieldshape::Enum shape);  // keeps the shape
+FieldOps listFieldOps(std::string kind, const fieldshape::List& shape, const FieldOps& item);
+FieldOps mapFieldOps(std::string kind, const fieldshape::Map& shape, const FieldOps& item);
+FieldOps componentRefFieldOps(const fieldshape::ComponentRef& shape);
+
+template <typename I>
+struct FieldType<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
+    static const FieldOps& ops() { return integerFieldOps(sizeof(I), std::is_signed_v<I>); }
+};
+
+// Enums without names of their own are written as integers.
+template <typename E>
+struct FieldType<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static const FieldOps& ops() {
+        static const FieldOps o = enumFieldOps({fieldshape::integer<E>(), {}});
+        return o;
+    }
+};
+
+template <typename E>
+struct FieldType<std::vector<E>> {
+    static const FieldOps& ops() {
+        static const fieldshape::List shape = fieldshape::list<std::vector<E>>();
+        static const FieldOps o = listFieldOps("", shape, FieldType<E>::ops());
+        return o;
+    }
+};
+
+// A map from names to values: a JSON object in scene data, kept in name order.
+template <typename E>
+struct FieldType<std::map<std::string, E, std::less<>>> {
+    using M = std::map<std::string, E, std::less<>>;
+    static const FieldOps& ops() {
+        static const fieldshape::Map shape{
+            [](void* m) { static_cast<M*>(m)->clear(); },
+            [](void* m, const std::string& k) -> void* { return &(*static_cast<M*>(m))[k]; },
+            [](const void* m, void (*visit)(void*, const std::string&, const void*), void* env) {
+                for (auto& [k, v] : *static_cast<const M*>(m)) visit(env, k, &v);
+            },
+            []() -> void* { return new M(); },
+            [](void* m) { delete static_cast<M*>(m); },
+            [](void* d, void* s) { *static_cast<M*>(d) = std::move(*static_cast<M*>(s)); }};
+        static const FieldOps o = mapFieldOps("", shape, FieldType<E>::ops());
+        return o;
+    }
+};
+
+// A reference to a component: scene data names the object ("#id"); its first component of the
+// type is taken.
+template <typename T>
+struct FieldType<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static const FieldOps& ops() {
+        static const fieldshape::ComponentRef shape{
+            std::type_index(typeid(T)),
+            [](const void* r) -> Component* { return static_cast<const Ref<T>*>(r)->get(); },
+            [](GameObject& g) -> Component* { return g.getComponent<T>(); },
+            [](void* r, Object* target) {
+                *static_cast<Ref<T>*>(r) = target ? Ref<T>(static_cast<T*>(target)) : Ref<T>();
+            }};
+        static const FieldOps o = componentRefFieldOps(shape);
+        return o;
+    }
+};
+
+// One field of a component type: its name, its type's table and where it sits.
 struct FieldInfo {
     std::string name;
     std::string kind;
     bool configured = true;  // loaded from scene data and copied; false: working state, dumped only
-    std::function<Json(const Component&)> get;
-    std::function<bool(Component&, const Json&, LoadContext&, std::string& error)> set;
-    std::function<void(Component& dst, const Component& src, CopyContext&)> copy;
+    const FieldOps* type = nullptr;
+
+    Json get(const Component& c) const;
+    bool set(Component& c, const Json& j, LoadContext& ctx, std::string& error) const;
+    void copy(Component& dst, const Component& src, CopyContext& ctx) const;
+    // The field's value in component c.
+    void* at(Component& c) const { return locate(*this, c); }
+    const void* at(const Component& c) const { return locate(*this, const_cast<Component&>(c)); }
+
+    // Where the field is: the member pointer kept as bytes, and the function of the declaring
+    // type that applies it to a component.
+    void* (*locate)(const FieldInfo& self, Component& c) = nullptr;
+    alignas(std::max_align_t) unsigned char member[16] = {};
+    // A bounded number: the bounds kept as bytes (FieldRange<F>), the test against them and
+    // the size of the value.
+    bool (*within)(const void* value, const void* bounds) = nullptr;
+    alignas(std::max_align_t) unsigned char bounds[16] = {};
+    unsigned char valueSize = 0;
+    // Called after each write past the type's setters (afterFieldWrites), in order.
+    void (*after[2])(Component& c) = {nullptr, nullptr};
 };
 
 struct OpInfo {
     std::string name;
     int arity = 0;
     std::string argKind;
-    std::function<bool(Component&, const Arg&, std::string& error)> call;
+
+    bool call(Component& c, const Arg& arg, std::string& error) const { return invoke(*this, c, arg, error); }
+
+    // The member function kept as bytes, and the function of the declaring type that calls it.
+    bool (*invoke)(const OpInfo& self, Component& c, const Arg& arg, std::string& error) = nullptr;
+    alignas(std::max_align_t) unsigned char method[16] = {};
 };
 
 struct ClassValueInfo {
     std::string name;
-    std::function<Json()> get;
-    std::function<bool(const Json&, std::string& error)> set;
-    std::function<void()> reset;  // back to the value it had when the type was registered
-    void* address = nullptr;      // the static itself, for classValue<V>
+    const FieldOps* type = nullptr;
+    void* address = nullptr;  // the static itself, for classValue<V>
     std::type_index cppType = typeid(void);
+    // The value it had when the type was registered, and how to put it back.
+    std::shared_ptr<const void> initial;
+    void (*assign)(void* dst, const void* src) = nullptr;
+
+    Json get() const;
+    bool set(const Json& j, std::string& error) const;
+    void reset() const { assign(address, initial.get()); }
 };
 
 struct TypeInfo {
@@ -81,7 +269,7 @@ struct TypeInfo {
     unsigned id = 0;  // registration order, dense
     // Whether a component is of this type or derived from it.
     bool (*matches)(const Component&) = nullptr;
-    std::function<std::unique_ptr<Component>()> create;
+    std::unique_ptr<Component> (*create)() = nullptr;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
     std::vector<ClassValueInfo> classValues;
@@ -194,6 +382,9 @@ struct FieldRange {
     F min, max;
 };
 
+// The message of an operation called with an argument it cannot take.
+bool opArgumentRefused(const OpInfo& op, const Arg& arg, std::string& error);
+
 template <typename T>
 class TypeBuilder {
 public:
@@ -210,16 +401,15 @@ public:
     template <typename C, typename F>
         requires std::is_base_of_v<C, T> && std::is_arithmetic_v<F>
     TypeBuilder& field(std::string name, F C::*member, FieldRange<F> range) {
+        static_assert(sizeof(range) <= sizeof(FieldInfo::bounds));
         add(std::move(name), member, true);
-        info_.fields.back().set = [member, range](Component& c, const Json& j, LoadContext& ctx, std::string& err) {
-            F v{};
-            if (!FieldTraits<F>::fromJson(v, j, ctx, err)) return false;
-            if (!(v >= range.min && v <= range.max)) {
-                err = Json(v).dump() + " is outside " + Json(range.min).dump() + " .. " + Json(range.max).dump();
-                return false;
-            }
-            static_cast<T&>(c).*member = v;
-            return true;
+        FieldInfo& f = info_.fields.back();
+        std::memcpy(f.bounds, &range, sizeof range);
+        f.valueSize = sizeof(F);
+        f.within = [](const void* value, const void* bounds) {
+            const F v = *static_cast<const F*>(value);
+            const auto* r = static_cast<const FieldRange<F>*>(bounds);
+            return v >= r->min && v <= r->max;
         };
         return *this;
     }
@@ -233,39 +423,42 @@ public:
     template <typename C, typename R>
         requires std::is_base_of_v<C, T>
     TypeBuilder& op(std::string name, R (C::*fn)()) {
-        info_.ops.push_back({std::move(name), 0, "", [fn](Component& c, const Arg&, std::string&) {
-                                 (static_cast<T&>(c).*fn)();
-                                 return true;
-                             }});
+        OpInfo& o = addOp(std::move(name), fn, 0, "");
+        o.invoke = [](const OpInfo& self, Component& c, const Arg&, std::string&) {
+            R (C::*m)();
+            std::memcpy(&m, self.method, sizeof m);
+            (static_cast<T&>(c).*m)();
+            return true;
+        };
         return *this;
     }
     template <typename C, typename R, typename A>
         requires std::is_base_of_v<C, T>
     TypeBuilder& op(std::string name, R (C::*fn)(A)) {
-        info_.ops.push_back({name, 1, argKindName<A>(), [fn, name](Component& c, const Arg& arg, std::string& err) {
-                                 std::decay_t<A> v{};
-                                 if (!argTo(arg, v)) {
-                                     err = "operation \"" + name + "\" wants a " + argKindName<A>() +
-                                           " argument, got " + describe(arg);
-                                     return false;
-                                 }
-                                 (static_cast<T&>(c).*fn)(v);
-                                 return true;
-                             }});
+        OpInfo& o = addOp(std::move(name), fn, 1, argKindName<A>());
+        o.invoke = [](const OpInfo& self, Component& c, const Arg& arg, std::string& err) {
+            std::decay_t<A> v{};
+            if (!argTo(arg, v)) return opArgumentRefused(self, arg, err);
+            R (C::*m)(A);
+            std::memcpy(&m, self.method, sizeof m);
+            (static_cast<T&>(c).*m)(v);
+            return true;
+        };
         return *this;
     }
 
     // Calls after(component) whenever one of the fields added so far is written past the
     // type's setters (scene data, an animation, a script), so the component can take the new
-    // value up as its setter would.
+    // value up as its setter would. `after` is a lambda without captures.
     template <typename F>
-    TypeBuilder& afterFieldWrites(F after) {
-        for (FieldInfo& f : info_.fields)
-            f.set = [set = std::move(f.set), after](Component& c, const Json& j, LoadContext& ctx, std::string& e) {
-                if (!set(c, j, ctx, e)) return false;
-                after(static_cast<T&>(c));
-                return true;
-            };
+    TypeBuilder& afterFieldWrites(F) {
+        static_assert(std::is_empty_v<F> && std::is_default_constructible_v<F>,
+                      "afterFieldWrites takes a lambda without captures");
+        void (*call)(Component&) = [](Component& c) { F{}(static_cast<T&>(c)); };
+        for (FieldInfo& f : info_.fields) {
+            auto* slot = !f.after[0] ? &f.after[0] : !f.after[1] ? &f.after[1] : nullptr;
+            if (KZ_CHECK(slot, info_.name + "." + f.name + " has more than two afterFieldWrites")) *slot = call;
+        }
         return *this;
     }
 
@@ -273,13 +466,14 @@ public:
     // is its default: each engine starts with it.
     template <typename F>
     TypeBuilder& classWide(std::string name, F* var) {
-        info_.classValues.push_back(
-            {std::move(name), [var] { return FieldTraits<F>::toJson(*var); },
-             [var](const Json& j, std::string& err) {
-                 LoadContext ctx;
-                 return FieldTraits<F>::fromJson(*var, j, ctx, err);
-             },
-             [var, initial = *var] { *var = initial; }, var, std::type_index(typeid(F))});
+        ClassValueInfo v;
+        v.name = std::move(name);
+        v.type = &FieldType<F>::ops();
+        v.address = var;
+        v.cppType = std::type_index(typeid(F));
+        v.initial = std::make_shared<const F>(*var);
+        v.assign = [](void* dst, const void* src) { *static_cast<F*>(dst) = *static_cast<const F*>(src); };
+        info_.classValues.push_back(std::move(v));
         return *this;
     }
 
@@ -299,19 +493,32 @@ public:
 private:
     template <typename C, typename F>
     TypeBuilder& add(std::string name, F C::*member, bool configured) {
+        static_assert(sizeof(member) <= sizeof(FieldInfo::member));
         FieldInfo f;
         f.name = std::move(name);
-        f.kind = FieldTraits<F>::kind();
+        f.type = &FieldType<F>::ops();
+        f.kind = f.type->kind;
         f.configured = configured;
-        f.get = [member](const Component& c) { return FieldTraits<F>::toJson(static_cast<const T&>(c).*member); };
-        f.set = [member](Component& c, const Json& j, LoadContext& ctx, std::string& err) {
-            return FieldTraits<F>::fromJson(static_cast<T&>(c).*member, j, ctx, err);
-        };
-        f.copy = [member](Component& d, const Component& s, CopyContext& ctx) {
-            FieldTraits<F>::copy(static_cast<T&>(d).*member, static_cast<const T&>(s).*member, ctx);
+        std::memcpy(f.member, &member, sizeof member);
+        f.locate = [](const FieldInfo& self, Component& c) -> void* {
+            F C::*m;
+            std::memcpy(&m, self.member, sizeof m);
+            return &(static_cast<T&>(c).*m);
         };
         info_.fields.push_back(std::move(f));
         return *this;
+    }
+
+    template <typename M>
+    OpInfo& addOp(std::string name, M fn, int arity, std::string argKind) {
+        static_assert(sizeof(fn) <= sizeof(OpInfo::method));
+        OpInfo o;
+        o.name = std::move(name);
+        o.arity = arity;
+        o.argKind = std::move(argKind);
+        std::memcpy(o.method, &fn, sizeof fn);
+        info_.ops.push_back(std::move(o));
+        return info_.ops.back();
     }
 
     TypeInfo& info_;
@@ -366,5 +573,3 @@ T* Component::getComponent() const {
 }
 
 }  // namespace kz
-
-#include "platform/core/FieldTraits.h"

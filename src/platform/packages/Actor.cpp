@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FieldTraits.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -24,6 +25,8 @@ bool eachKey(const Json& j, const char* what, std::string& e, F f) {
 }
 }  // namespace
 
+KZ_FIELD_TYPE_FROM_TRAITS(ActorParameters)
+
 bool FieldTraits<ActorParameters>::fromJson(ActorParameters& v, const Json& j, LoadContext& ctx, std::string& e) {
     ActorParameters p = v;
     if (!eachKey(j, "an object {toughness, armor, damageFactor}", e, [&](const std::string& k, const Json& x, bool& known) {
@@ -38,6 +41,8 @@ bool FieldTraits<ActorParameters>::fromJson(ActorParameters& v, const Json& j, L
 Json FieldTraits<ActorParameters>::toJson(const ActorParameters& v) {
     return Json{{"toughness", v.toughness}, {"armor", v.armor}, {"damageFactor", v.damageFactor}};
 }
+
+KZ_FIELD_TYPE_FROM_TRAITS(ActorFX)
 
 bool FieldTraits<ActorFX>::fromJson(ActorFX& v, const Json& j, LoadContext& ctx, std::string& e) {
     ActorFX p = v;
@@ -58,6 +63,8 @@ void FieldTraits<ActorFX>::copy(ActorFX& d, const ActorFX& s, CopyContext& ctx) 
     FieldTraits<Ref<GameObject>>::copy(d.damageFX, s.damageFX, ctx);
     FieldTraits<Ref<GameObject>>::copy(d.deactivateFX, s.deactivateFX, ctx);
 }
+
+KZ_FIELD_TYPE_FROM_TRAITS(ActorAudio)
 
 bool FieldTraits<ActorAudio>::fromJson(ActorAudio& v, const Json& j, LoadContext& ctx, std::string& e) {
     ActorAudio p = v;

@@ -40,6 +40,7 @@ struct FieldTraits<ActorParameters> {
     static Json toJson(const ActorParameters& v);
     static void copy(ActorParameters& d, const ActorParameters& s, CopyContext&) { d = s; }
 };
+KZ_FIELD_TYPE(ActorParameters);
 template <>
 struct FieldTraits<ActorFX> {
     static const char* kind() { return "actor effects"; }
@@ -47,6 +48,7 @@ struct FieldTraits<ActorFX> {
     static Json toJson(const ActorFX& v);
     static void copy(ActorFX& d, const ActorFX& s, CopyContext& ctx);
 };
+KZ_FIELD_TYPE(ActorFX);
 template <>
 struct FieldTraits<ActorAudio> {
     static const char* kind() { return "actor audio"; }
@@ -54,6 +56,7 @@ struct FieldTraits<ActorAudio> {
     static Json toJson(const ActorAudio& v);
     static void copy(ActorAudio& d, const ActorAudio& s, CopyContext&) { d = s; }
 };
+KZ_FIELD_TYPE(ActorAudio);
 
 class Actor : public Component {
 public:

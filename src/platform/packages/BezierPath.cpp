@@ -1,6 +1,7 @@
 #include "platform/packages/BezierPath.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/FieldTraits.h"
 #include "platform/core/GameObject.h"
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 namespace kz {
 
 // ---------------------------------------------------------------- points in scene data
+
+KZ_FIELD_TYPE_FROM_TRAITS(BezierPoint)
 
 bool FieldTraits<BezierPoint>::fromJson(BezierPoint& v, const Json& j, LoadContext& ctx, std::string& e) {
     BezierPoint p;

@@ -54,6 +54,7 @@ struct FieldTraits<BezierPoint> {
     static Json toJson(const BezierPoint& v);
     static void copy(BezierPoint& d, const BezierPoint& s, CopyContext&) { d = s; }
 };
+KZ_FIELD_TYPE(BezierPoint);
 
 // A rotation looking along forward with up as near as it can be to up (left-handed, +Z ahead).
 Quat lookRotation(const Vec3& forward, const Vec3& up = {0, 1, 0});

@@ -1,6 +1,7 @@
 #include "platform/packages/CameraShake.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/FieldTraits.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -75,6 +76,8 @@ const ShakePreset* ShakePreset::named(std::string_view name) {
         if (name == n.name) return &n.preset;
     return nullptr;
 }
+
+KZ_FIELD_TYPE_FROM_TRAITS(ShakePreset)
 
 bool FieldTraits<ShakePreset>::fromJson(ShakePreset& v, const Json& j, LoadContext& ctx, std::string& e) {
     auto byName = [&](const std::string& n, ShakePreset& out) {

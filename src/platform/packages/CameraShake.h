@@ -54,6 +54,7 @@ struct FieldTraits<ShakePreset> {
     static Json toJson(const ShakePreset& v);
     static void copy(ShakePreset& d, const ShakePreset& s, CopyContext&) { d = s; }
 };
+KZ_FIELD_TYPE(ShakePreset);
 
 enum class ShakeState { FadingIn, Sustained, FadingOut, Stopped };
 

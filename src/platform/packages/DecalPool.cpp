@@ -1,6 +1,7 @@
 #include "platform/packages/DecalPool.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/FieldTraits.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/render/Mesh.h"
@@ -157,6 +158,8 @@ void BulletHolePool::reflect(TypeBuilder<BulletHolePool>& t) {
 
 // ---------------------------------------------------------------- BulletHoleGroup
 
+KZ_FIELD_TYPE_FROM_TRAITS(BulletHoleGroup)
+
 bool FieldTraits<BulletHoleGroup>::fromJson(BulletHoleGroup& v, const Json& j, LoadContext& ctx, std::string& e) {
     if (!j.is_object()) return fieldio::fail(e, "a hole-decal group object", j);
     BulletHoleGroup g;
@@ -168,7 +171,7 @@ bool FieldTraits<BulletHoleGroup>::fromJson(BulletHoleGroup& v, const Json& j, L
         else if (k == "physicMaterial") {
             ok = it->is_null() || FieldTraits<PhysicMaterial>::fromJson(g.physicMaterial, *it, ctx, e);
             g.hasPhysicMaterial = !it->is_null();
-        } else if (k == "pool") ok = FieldTraits<Ref<BulletHolePool>>::fromJson(g.pool, *it, ctx, e);
+        } else if (k == "pool") ok = readField(g.pool, *it, ctx, e);
         else return e = "unknown hole-decal group key \"" + k + "\"", false;
         if (!ok) return e = "\"" + k + "\": " + e, false;
     }
@@ -181,7 +184,7 @@ Json FieldTraits<BulletHoleGroup>::toJson(const BulletHoleGroup& v) {
     o["tag"] = v.tag;
     o["material"] = FieldTraits<MaterialRef>::toJson(v.material);
     o["physicMaterial"] = v.hasPhysicMaterial ? FieldTraits<PhysicMaterial>::toJson(v.physicMaterial) : Json(nullptr);
-    o["pool"] = FieldTraits<Ref<BulletHolePool>>::toJson(v.pool);
+    o["pool"] = writeField(v.pool);
     return o;
 }
 
@@ -190,7 +193,7 @@ void FieldTraits<BulletHoleGroup>::copy(BulletHoleGroup& d, const BulletHoleGrou
     d.material = s.material;
     d.physicMaterial = s.physicMaterial;
     d.hasPhysicMaterial = s.hasPhysicMaterial;
-    FieldTraits<Ref<BulletHolePool>>::copy(d.pool, s.pool, ctx);
+    copyField(d.pool, s.pool, ctx);
 }
 
 KZ_REGISTER_COMPONENT(BulletHolePool);

@@ -76,5 +76,6 @@ struct FieldTraits<BulletHoleGroup> {
     static Json toJson(const BulletHoleGroup& v);
     static void copy(BulletHoleGroup& d, const BulletHoleGroup& s, CopyContext& ctx);
 };
+KZ_FIELD_TYPE(BulletHoleGroup);
 
 }  // namespace kz

@@ -1,5 +1,6 @@
 #include "platform/physics/Collider.h"
 
+#include "platform/core/FieldTraits.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
@@ -204,6 +205,8 @@ bool combineFromJson(const Json& j, PhysicMaterialCombine& out, std::string& e) 
     return false;
 }
 }  // namespace
+
+KZ_FIELD_TYPE_FROM_TRAITS(PhysicMaterial)
 
 bool FieldTraits<PhysicMaterial>::fromJson(PhysicMaterial& v, const Json& j, LoadContext&, std::string& e) {
     if (j.is_null()) {

@@ -36,5 +36,6 @@ struct FieldTraits<PhysicMaterial> {
     static Json toJson(const PhysicMaterial& v);
     static void copy(PhysicMaterial& d, const PhysicMaterial& s, CopyContext&) { d = s; }
 };
+KZ_FIELD_TYPE(PhysicMaterial);
 
 }  // namespace kz

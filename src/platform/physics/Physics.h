@@ -17,7 +17,7 @@
 // (Layers::mask({"Shootable"})).
 #include "platform/core/Layers.h"
 #include "platform/core/Math.h"
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 #include "platform/core/Ref.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"

@@ -1,5 +1,6 @@
 #include "platform/render/Material.h"
 
+#include "platform/core/FieldTraits.h"
 #include "platform/data/AssetFiles.h"
 #include "platform/data/JsonText.h"
 
@@ -321,6 +322,10 @@ TextureRef Shader::globalTexture(std::string_view p) {
     return it == g.textures.end() ? nullptr : it->second;
 }
 void Shader::clearGlobals() { globals() = Globals{}; }
+
+KZ_FIELD_TYPE_FROM_TRAITS(MaterialRef)
+
+Json FieldTraits<MaterialRef>::toJson(const MaterialRef& v) { return v ? v->toJson() : Json(nullptr); }
 
 bool FieldTraits<MaterialRef>::fromJson(MaterialRef& v, const Json& j, LoadContext&, std::string& e) {
     if (j.is_null()) {

@@ -115,8 +115,9 @@ template <>
 struct FieldTraits<MaterialRef> {
     static const char* kind() { return "material"; }
     static bool fromJson(MaterialRef& v, const Json& j, LoadContext&, std::string& e);
-    static Json toJson(const MaterialRef& v) { return v ? v->toJson() : Json(nullptr); }
+    static Json toJson(const MaterialRef& v);
     static void copy(MaterialRef& d, const MaterialRef& s, CopyContext&) { d = s; }
 };
+KZ_FIELD_TYPE(MaterialRef);
 
 }  // namespace kz

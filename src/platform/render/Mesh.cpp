@@ -1,5 +1,6 @@
 #include "platform/render/Mesh.h"
 
+#include "platform/core/FieldTraits.h"
 #include "platform/data/AssetFiles.h"
 #include "platform/data/DataFile.h"
 
@@ -376,6 +377,8 @@ bool isMeshAssetCached(std::string_view path) { return assetCache().find(path) !
 void adoptMeshAsset(MeshRef mesh) {
     if (mesh && !mesh->name.empty()) assetCache().emplace(mesh->name, std::move(mesh));
 }
+
+KZ_FIELD_TYPE_FROM_TRAITS(MeshRef)
 
 bool FieldTraits<MeshRef>::fromJson(MeshRef& v, const Json& j, LoadContext&, std::string& e) {
     if (j.is_null()) {

@@ -76,5 +76,6 @@ struct FieldTraits<MeshRef> {
     static Json toJson(const MeshRef& v);
     static void copy(MeshRef& d, const MeshRef& s, CopyContext&) { d = s; }
 };
+KZ_FIELD_TYPE(MeshRef);
 
 }  // namespace kz

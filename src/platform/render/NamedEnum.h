@@ -30,33 +30,21 @@ bool enumFromName(std::string_view s, E& out, std::span<const EnumName<E>> names
     return false;
 }
 
+// The table of an enum written by name, from its enumNames() overload.
 template <typename E>
-struct NamedEnumTraits {
-    static const char* kind() { return "enum"; }
-    static bool fromJson(E& v, const Json& j, LoadContext&, std::string& e) {
-        auto names = enumNames(E{});
-        if (j.is_string()) {
-            if (enumFromName(j.get<std::string>(), v, names)) return true;
-            std::string list;
-            for (const auto& n : names) list += std::string(list.empty() ? "" : ", ") + n.name;
-            e = "\"" + j.get<std::string>() + "\" is not one of " + list;
-            return false;
-        }
-        if (j.is_number_integer()) {
-            long long i = j.get<long long>();
-            for (const auto& n : names)
-                if (static_cast<long long>(n.value) == i) return v = n.value, true;
-            e = "no value " + std::to_string(i);
-            return false;
-        }
-        return fieldio::fail(e, "a name", j);
-    }
-    static Json toJson(E v) { return std::string(enumToName(v, enumNames(E{}))); }
-    static void copy(E& d, E s, CopyContext&) { d = s; }
-};
+const FieldOps& namedEnumFieldOps() {
+    static const FieldOps o = [] {
+        fieldshape::Enum shape{fieldshape::integer<E>(), {}};
+        for (const auto& n : enumNames(E{})) shape.names.emplace_back(static_cast<long long>(n.value), n.name);
+        return enumFieldOps(std::move(shape));
+    }();
+    return o;
+}
 
 }  // namespace kz
 
-#define KZ_NAMED_ENUM_FIELD(Type) \
-    template <>                   \
-    struct kz::FieldTraits<Type> : kz::NamedEnumTraits<Type> {}
+#define KZ_NAMED_ENUM_FIELD(Type)                                                    \
+    template <>                                                                      \
+    struct kz::FieldType<Type> {                                                     \
+        static const ::kz::FieldOps& ops() { return ::kz::namedEnumFieldOps<Type>(); } \
+    }

@@ -1,6 +1,7 @@
 #include "platform/render/ParticleSystem.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/FieldTraits.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Time.h"
@@ -14,6 +15,8 @@
 #include <cmath>
 
 namespace kz {
+
+KZ_FIELD_TYPE_FROM_TRAITS(MinMax)
 
 bool FieldTraits<MinMax>::fromJson(MinMax& v, const Json& j, LoadContext&, std::string& e) {
     if (j.is_number()) {
@@ -30,6 +33,8 @@ Json FieldTraits<MinMax>::toJson(const MinMax& v) {
     if (v.min == v.max) return v.min;
     return Json::array({v.min, v.max});
 }
+
+KZ_FIELD_TYPE_FROM_TRAITS(ParticleBurst)
 
 bool FieldTraits<ParticleBurst>::fromJson(ParticleBurst& v, const Json& j, LoadContext& ctx, std::string& e) {
     if (!j.is_object()) return fieldio::fail(e, "a burst {\"time\", \"count\", \"cycles\", \"interval\"}", j);

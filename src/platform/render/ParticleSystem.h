@@ -29,6 +29,7 @@ struct FieldTraits<MinMax> {
     static Json toJson(const MinMax& v);
     static void copy(MinMax& d, const MinMax& s, CopyContext&) { d = s; }
 };
+KZ_FIELD_TYPE(MinMax);
 
 // count particles at `time` seconds into each loop, repeated `cycles` times `interval` apart.
 struct ParticleBurst {
@@ -45,6 +46,7 @@ struct FieldTraits<ParticleBurst> {
     static Json toJson(const ParticleBurst& v);
     static void copy(ParticleBurst& d, const ParticleBurst& s, CopyContext&) { d = s; }
 };
+KZ_FIELD_TYPE(ParticleBurst);
 
 enum class ParticleSimulationSpace { Local, World };
 enum class ParticleShape { Cone, Sphere, Hemisphere, Box, Point };

@@ -1,5 +1,6 @@
 #include "platform/render/Texture.h"
 
+#include "platform/core/FieldTraits.h"
 #include "platform/data/AssetFiles.h"
 #include "platform/data/DataFile.h"
 
@@ -128,6 +129,8 @@ bool writePng(const std::filesystem::path& file, int w, int h, std::span<const s
     }
     return true;
 }
+
+KZ_FIELD_TYPE_FROM_TRAITS(TextureRef)
 
 bool FieldTraits<TextureRef>::fromJson(TextureRef& v, const Json& j, LoadContext&, std::string& e) {
     if (j.is_null()) {

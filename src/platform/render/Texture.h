@@ -73,5 +73,6 @@ struct FieldTraits<TextureRef> {
     static Json toJson(const TextureRef& v);
     static void copy(TextureRef& d, const TextureRef& s, CopyContext&) { d = s; }
 };
+KZ_FIELD_TYPE(TextureRef);
 
 }  // namespace kz

@@ -64,6 +64,9 @@ void AbilityButton::show() {
     }
     if (Text* t = countdown.get()) {
         t->gameObject().setActive(state_ == AbilityState::CoolingDown);
+        // The seconds sit in the middle of the button, whatever a style gave the button's labels
+        // (an ability's role left-aligns its caption beside it).
+        t->alignment = TextAlignment::MiddleCenter;
         t->text = std::to_string(static_cast<int>(std::ceil(std::max(left_, 0.f))));
     }
 }

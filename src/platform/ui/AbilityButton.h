@@ -11,7 +11,8 @@
 // any weapon or shield can sit behind it. A cooldown that runs out makes the button ready.
 //
 // Its parts are children the scene points at: the icon, the shade (a Filled Radial360 image
-// over the icon), the ring and the countdown label; each may be left out.
+// over the icon), the ring and the countdown label (kept centred on the button); each may be left
+// out.
 #include "platform/core/Ref.h"
 #include "platform/render/NamedEnum.h"
 #include "platform/ui/Selectable.h"

@@ -1,5 +1,7 @@
 #include "platform/ui/Text.h"
 
+#include "platform/core/FieldTraits.h"
+
 #include <array>
 
 namespace kz {
@@ -24,6 +26,10 @@ bool parseTextAlignment(std::string_view name, TextAlignment& out) {
         }
     return false;
 }
+
+KZ_FIELD_TYPE_FROM_TRAITS(TextAlignment)
+
+Json FieldTraits<TextAlignment>::toJson(TextAlignment v) { return std::string(toString(v)); }
 
 bool FieldTraits<TextAlignment>::fromJson(TextAlignment& v, const Json& j, LoadContext&, std::string& e) {
     if (!j.is_string()) return fieldio::fail(e, "an alignment name such as \"MiddleCenter\"", j);

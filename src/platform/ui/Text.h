@@ -34,9 +34,10 @@ template <>
 struct FieldTraits<TextAlignment> {
     static const char* kind() { return "alignment"; }
     static bool fromJson(TextAlignment& v, const Json& j, LoadContext&, std::string& e);
-    static Json toJson(TextAlignment v) { return std::string(toString(v)); }
+    static Json toJson(TextAlignment v);
     static void copy(TextAlignment& d, TextAlignment s, CopyContext&) { d = s; }
 };
+KZ_FIELD_TYPE(TextAlignment);
 
 // What the two labels share. Not a registered type itself.
 class TextLabel : public Component {

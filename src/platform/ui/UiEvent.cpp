@@ -1,5 +1,6 @@
 #include "platform/ui/UiEvent.h"
 
+#include "platform/core/FieldTraits.h"
 #include "platform/core/Log.h"
 #include "platform/core/Messages.h"
 
@@ -23,7 +24,7 @@ void UiCall::run(GameObject& self, const Arg& eventValue) const {
     GameObject* go = target.get();
     if (!go) go = &self;  // bound to the widget's own object (or the target is gone)
     if (component == kObjectItself) {  // the object's own SetActive (checked when loaded)
-        go->setActive(arg.is_boolean() && arg.get<bool>());
+        go->setActive(arg && arg->is_boolean() && arg->get<bool>());
         return;
     }
     Component* receiver = nullptr;
@@ -55,13 +56,15 @@ void UiCall::run(GameObject& self, const Arg& eventValue) const {
             }
             a = passed;
         } else {
-            a = arg.is_null() ? eventValue : argOf(arg);
+            a = !arg || arg->is_null() ? eventValue : argOf(*arg);
         }
     }
     std::string error;
     if (!callOperation(*receiver, operation, a, error))
         log::error("UI call {}.{} on \"{}\" failed: {}", receiver->type().name, operation, go->name(), error);
 }
+
+KZ_FIELD_TYPE_FROM_TRAITS(UiCall)
 
 bool FieldTraits<UiCall>::fromJson(UiCall& v, const Json& j, LoadContext& ctx, std::string& e) {
     if (!j.is_object()) return fieldio::fail(e, "{\"target\", \"component\", \"operation\", \"arg\"}", j);
@@ -91,7 +94,7 @@ bool FieldTraits<UiCall>::fromJson(UiCall& v, const Json& j, LoadContext& ctx, s
         const Json& a = j["arg"];
         if (!(a.is_null() || a.is_boolean() || a.is_number() || a.is_string()))
             return e = "\"arg\" is a number, string or bool", false;
-        c.arg = a;
+        c.arg = std::make_shared<const Json>(a);
     }
     if (j.contains("argObject")) {
         if (!FieldTraits<Ref<GameObject>>::fromJson(c.argObject, j["argObject"], ctx, e)) return false;
@@ -106,7 +109,7 @@ Json FieldTraits<UiCall>::toJson(const UiCall& v) {
     j["target"] = FieldTraits<Ref<GameObject>>::toJson(v.target);
     j["component"] = v.component;
     j["operation"] = v.operation;
-    j["arg"] = v.arg;
+    j["arg"] = v.arg ? *v.arg : Json(nullptr);
     if (v.hasArgObject) j["argObject"] = FieldTraits<Ref<GameObject>>::toJson(v.argObject);
     return j;
 }

@@ -8,11 +8,12 @@
 // own "SetActive" is bound with "component": "GameObject" and a bool "arg" (a tab shows its
 // page). Bound calls run first, then code listeners, in the order they were added.
 #include "platform/core/GameObject.h"
-#include "platform/core/Json.h"
+#include "platform/core/JsonFwd.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Ref.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -23,7 +24,7 @@ struct UiCall {
     Ref<GameObject> target;
     std::string component;
     std::string operation;
-    Json arg;  // null: none, or the event's value
+    std::shared_ptr<const Json> arg;  // none (or null): the event's value; else the value to pass
     Ref<GameObject> argObject;  // passed instead of arg when set
     bool hasArgObject = false;  // (an argObject that is gone passes none)
 
@@ -38,6 +39,7 @@ struct FieldTraits<UiCall> {
     static Json toJson(const UiCall& v);
     static void copy(UiCall& d, const UiCall& s, CopyContext& ctx);
 };
+KZ_FIELD_TYPE(UiCall);
 
 template <typename A>
 struct UiListener {
@@ -87,15 +89,21 @@ private:
     int nextId_ = 0;
 };
 
+// Scene data binds an event to a list of calls.
 template <typename A>
-struct FieldTraits<UiEvent<A>> {
-    static const char* kind() { return "list of bound calls"; }
-    static bool fromJson(UiEvent<A>& v, const Json& j, LoadContext& ctx, std::string& e) {
-        return FieldTraits<std::vector<UiCall>>::fromJson(v.calls, j, ctx, e);
-    }
-    static Json toJson(const UiEvent<A>& v) { return FieldTraits<std::vector<UiCall>>::toJson(v.calls); }
-    static void copy(UiEvent<A>& d, const UiEvent<A>& s, CopyContext& ctx) {
-        FieldTraits<std::vector<UiCall>>::copy(d.calls, s.calls, ctx);
+struct FieldType<UiEvent<A>> {
+    static const FieldOps& ops() {
+        using E = UiEvent<A>;
+        static const fieldshape::List shape{
+            [](const void* e) { return static_cast<const E*>(e)->calls.size(); },
+            [](void* e, size_t n) { static_cast<E*>(e)->calls.resize(n); },
+            [](void* e, size_t i) -> void* { return &static_cast<E*>(e)->calls[i]; },
+            [](const void* e, size_t i) -> const void* { return &static_cast<const E*>(e)->calls[i]; },
+            []() -> void* { return new E(); },
+            [](void* e) { delete static_cast<E*>(e); },
+            [](void* d, void* s) { static_cast<E*>(d)->calls = std::move(static_cast<E*>(s)->calls); }};
+        static const FieldOps o = listFieldOps("list of bound calls", shape, FieldType<UiCall>::ops());
+        return o;
     }
 };
 

@@ -7,6 +7,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/data/ContentDir.h"

@@ -7,6 +7,7 @@
 #include "platform/core/Messages.h"
 
 #include <limits>
+#include <map>
 #include <tuple>
 
 namespace kztest {
@@ -101,11 +102,41 @@ struct Shield : kz::Component {
 };
 struct Bystander : kz::Component {};
 
+// Field shapes beyond single values, a field that sits behind a second base class, and hooks
+// after field writes from a base and from the type itself.
+enum class Mode : unsigned char { Idle, Patrol, Attack = 7 };
+struct Tag {
+    std::string tagName = "tag";
+};
+struct Post : kz::Component {
+    float range = 5;
+    int baseWrites = 0;
+    static void reflect(kz::TypeBuilder<Post>& t) {
+        t.field("range", &Post::range, kz::FieldRange<float>{0, 100}).afterFieldWrites([](Post& p) { ++p.baseWrites; });
+    }
+};
+struct Outpost : Tag, Post {
+    std::map<std::string, int, std::less<>> stock;
+    Mode mode = Mode::Idle;
+    std::vector<Ref<Gun>> guns;
+    int writes = 0;
+    static void reflect(kz::TypeBuilder<Outpost>& t) {
+        t.base<Post>()
+            .field("tagName", &Outpost::tagName)
+            .field("stock", &Outpost::stock)
+            .field("mode", &Outpost::mode)
+            .field("guns", &Outpost::guns)
+            .afterFieldWrites([](Outpost& o) { ++o.writes; });
+    }
+};
+
 KZ_REGISTER_COMPONENT(Gun);
 KZ_REGISTER_COMPONENT(HeavyGun);
 KZ_REGISTER_COMPONENT(Health);
 KZ_REGISTER_COMPONENT(Shield);
 KZ_REGISTER_COMPONENT(Bystander);
+KZ_REGISTER_COMPONENT(Post);
+KZ_REGISTER_COMPONENT(Outpost);
 
 std::vector<std::string> fieldNames(const kz::TypeInfo& t) {
     std::vector<std::string> out;
@@ -264,6 +295,89 @@ TEST_F(CoreTest, FieldsReadAndWriteJsonWithClearErrors) {
     EXPECT_FALSE(t.field("target")->set(*g, "#ghost", ctx, err));
     EXPECT_EQ(err, "unknown reference \"#ghost\"");
     EXPECT_EQ(t.field("buddy")->get(*g), "Holder");
+}
+
+TEST_F(CoreTest, ListsMapsEnumsAndBoundedNumbersReadCopyAndKeepTheirValueOnAFault) {
+    GameObject& post = make("Post");
+    GameObject& armoury = make("Armoury", &post);
+    Gun* gun = armoury.addComponent<Gun>();
+    Outpost* o = post.addComponent<Outpost>();
+    const kz::TypeInfo& t = o->type();
+    EXPECT_EQ(fieldNames(t), (std::vector<std::string>{"range", "tagName", "stock", "mode", "guns"}));
+    EXPECT_EQ(t.field("stock")->kind, "map of int");
+    EXPECT_EQ(t.field("guns")->kind, "list of component");
+    EXPECT_EQ(t.field("mode")->kind, "enum");
+
+    kz::LoadContext ctx;
+    ctx.resolveObject = [&](std::string_view ref, std::string& e) -> GameObject* {
+        if (ref == "#armoury") return &armoury;
+        if (ref == "#post") return &post;
+        e = "unknown reference \"" + std::string(ref) + "\"";
+        return nullptr;
+    };
+    struct Case {
+        const char* field;
+        const char* json;
+        bool ok;
+        const char* error;  // fragment
+    };
+    const std::vector<Case> cases = {
+        {"range", "40", true, ""},
+        {"range", "100.5", false, "100.5 is outside 0.0 .. 100.0"},
+        {"range", "-1", false, "-1.0 is outside"},
+        {"tagName", "\"north\"", true, ""},
+        {"stock", R"({"fuel": 3, "ammo": 12})", true, ""},
+        {"stock", R"({"fuel": 1, "food": "lots"})", false, "\"food\": expected an integer, got a string"},
+        {"stock", "[1]", false, "expected an object of named values, got a list"},
+        {"mode", "7", true, ""},
+        {"mode", "\"Attack\"", false, "expected an integer, got a string"},
+        {"guns", R"(["#armoury", null])", true, ""},
+        {"guns", R"(["#armoury", "#post"])", false, "item 1: object \"#post\" has no Gun component"},
+        {"guns", R"(["#nowhere"])", false, "item 0: unknown reference \"#nowhere\""},
+    };
+    int accepted = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.field << " = " << c.json);
+        const kz::FieldInfo* f = t.field(c.field);
+        ASSERT_NE(f, nullptr);
+        const Json before = f->get(*o);
+        std::string err;
+        EXPECT_EQ(f->set(*o, Json::parse(c.json), ctx, err), c.ok) << err;
+        if (c.ok) {
+            ++accepted;
+        } else {
+            EXPECT_NE(err.find(c.error), std::string::npos) << err;
+            EXPECT_EQ(f->get(*o), before) << "a failed set leaves the field as it was";
+        }
+        // The type's hook runs after each write taken, of its base's fields too.
+        EXPECT_EQ(o->writes, accepted);
+    }
+    EXPECT_EQ(o->baseWrites, 1) << "the base's hook runs for the base's own field, once it was taken";
+    EXPECT_EQ(o->range, 40.f);
+    EXPECT_EQ(o->tagName, "north");
+    EXPECT_EQ(o->stock, (std::map<std::string, int, std::less<>>{{"ammo", 12}, {"fuel", 3}}));
+    EXPECT_EQ(o->mode, Mode::Attack);
+    ASSERT_EQ(o->guns.size(), 2u);
+    EXPECT_EQ(o->guns[0].get(), gun);
+    EXPECT_FALSE(o->guns[1]);
+    Json dump = Json::object();
+    for (auto& f : t.fields) dump[f.name] = f.get(*o);
+    EXPECT_EQ(dump.dump(), R"({"range":40.0,"tagName":"north","stock":{"ammo":12,"fuel":3},"mode":7,)"
+                           R"("guns":["Post/Armoury",null]})");
+
+    // A copy takes every configured field; references into the copied tree follow the copy.
+    GameObject& copy = world.instantiate(post);
+    Outpost* c = copy.getComponent<Outpost>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->tagName, "north");
+    EXPECT_EQ(c->stock, o->stock);
+    EXPECT_EQ(c->mode, Mode::Attack);
+    EXPECT_EQ(c->range, 40.f);
+    ASSERT_EQ(c->guns.size(), 2u);
+    Gun* copiedGun = copy.transform().children().at(0)->gameObject().getComponent<Gun>();
+    ASSERT_NE(copiedGun, nullptr);
+    EXPECT_EQ(c->guns[0].get(), copiedGun);
+    EXPECT_FALSE(c->guns[1]);
 }
 
 TEST_F(CoreTest, OperationsCallWithNoneOrOneArgumentAndReportWrongKinds) {

@@ -1,5 +1,6 @@
 // The Bézier path: end points, handles, even travel by distance; the follower along it.
 #include "PackagesFixture.h"
+#include "platform/core/Json.h"
 #include "platform/packages/BezierPath.h"
 
 using namespace kz;

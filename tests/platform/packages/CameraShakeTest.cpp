@@ -1,6 +1,7 @@
 // Camera shake: offsets around the rest pose while drawn, exact rest when done, sustained shakes
 // stopped and paused, shakes from a point, presets from scene data, and the vibration.
 #include "PackagesFixture.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/packages/CameraShake.h"
 #include "platform/render/Camera.h"

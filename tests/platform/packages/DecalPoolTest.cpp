@@ -1,5 +1,6 @@
 // The hole-decal pool: found by name, places decals in order, recycles the oldest.
 #include "PackagesFixture.h"
+#include "platform/core/Json.h"
 #include "platform/packages/DecalPool.h"
 #include "platform/render/Renderer.h"
 

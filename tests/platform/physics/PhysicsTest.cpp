@@ -1,6 +1,7 @@
 // Physics layer: bodies, shapes, contacts and queries driven through the real engine frame.
 #include "platform/core/Check.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Json.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"

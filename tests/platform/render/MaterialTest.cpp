@@ -2,6 +2,7 @@
 // and material data read from scene values.
 #include "RenderTestSupport.h"
 
+#include "platform/core/Json.h"
 #include "platform/core/World.h"
 #include "platform/data/ContentDir.h"
 #include "platform/render/LineRenderer.h"

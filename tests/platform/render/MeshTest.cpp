@@ -1,6 +1,7 @@
 // Meshes: the built-in primitives and OBJ files, including malformed ones.
 #include "RenderTestSupport.h"
 
+#include "platform/core/Json.h"
 #include "platform/data/ContentDir.h"
 #include "platform/render/Mesh.h"
 

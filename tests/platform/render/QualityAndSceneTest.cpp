@@ -1,6 +1,7 @@
 // Quality levels, and render components read from scene data (the RenderTest scene).
 #include "RenderTestSupport.h"
 
+#include "platform/core/Json.h"
 #include "platform/core/World.h"
 #include "platform/data/SceneFiles.h"
 #include "platform/render/Camera.h"

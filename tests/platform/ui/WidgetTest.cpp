@@ -1,6 +1,7 @@
 // The widgets' own rules: slider range and events, toggle groups, the selection search,
 // drop-down values and bound calls.
 #include "UiFixture.h"
+#include "platform/core/Json.h"
 #include "platform/core/Reflection.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
