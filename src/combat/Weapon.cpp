@@ -409,6 +409,9 @@ void Weapon::Beam() {
     lr->setWidth(startBeamWidth, endBeamWidth);
     lr->setColors(beamColor, beamColor);
 
+    // Frames run on while the game stands still (pause, a result window, an ad), with no game
+    // time passing: the beam is drawn but burns nothing then, and leaves no effects to pile up.
+    const bool timePasses = Time::deltaTime() > 0;
     Transform& start = spot(raycastStartSpot);
     std::vector<Vec3> points{start.position()};
     Vec3 previous = start.position();
@@ -424,10 +427,12 @@ void Weapon::Beam() {
             dir = glm::length(incoming) > 0 ? glm::normalize(glm::reflect(incoming, hit.normal)) : hit.normal;
             origin = hit.point;
             previous = hit.point;
-            if (makeHitEffects) copyHitEffects(hit.point, hit.normal);
-            if (Collider* c = hit.collider.get()) kz::sendMessageUpwards(c->gameObject(), "ChangeHealth", -beamPower);
-            if (shooterAIEnabled)
-                if (GameObject* g = hit.gameObject.get()) kz::sendMessageUpwards(*g, "Damage", beamPower / 100);
+            if (timePasses) {
+                if (makeHitEffects) copyHitEffects(hit.point, hit.normal);
+                if (Collider* c = hit.collider.get()) kz::sendMessageUpwards(c->gameObject(), "ChangeHealth", -beamPower);
+                if (shooterAIEnabled)
+                    if (GameObject* g = hit.gameObject.get()) kz::sendMessageUpwards(*g, "Damage", beamPower / 100);
+            }
             ++hits;
         } else {
             point = origin + dir * range;
@@ -442,7 +447,7 @@ void Weapon::Beam() {
     }
     lr->setPositions(points);
 
-    if (makeMuzzleEffects) {
+    if (makeMuzzleEffects && timePasses) {
         Transform& fxAt = spot(muzzleEffectsPosition);
         for (std::size_t i = 1; i < points.size(); ++i)
             if (GameObject* fx = randomMuzzleEffect()) world().instantiate(*fx, points[i], fxAt.rotation());

@@ -329,3 +329,29 @@ TEST_F(Weapons, AnAIBeamBurnsTheShipInPulsesAndItsFlareShowsWhileItBurns) {
         frames(1);
     }
 }
+
+// While the game stands still (time scale 0: pause, a result window, an ad) frames run on; a
+// beam is still drawn then, but burns nothing until game time passes again.
+TEST_F(Weapons, ABeamBurnsNothingWhileTheGameStandsStill) {
+    Weapon& w = weapon(WeaponType::Beam);
+    w.playerWeapon = false;
+    w.AI_AtesBool = w.AI_BOOL = true;
+    w.HedefTag = "Player";
+    w.infiniteBeam = true;
+    GameObject& target = ship({0, 0, 30});
+    auto* probe = target.addComponent<HitProbe>();
+    frames(10);  // the AI fires once its time between shots has passed
+    ASSERT_FALSE(probe->heard.empty()) << "it burns while time passes";
+    struct Case {
+        float timeScale;
+        bool burns;
+    };
+    for (const Case c : {Case{0, false}, Case{1, true}, Case{0.25f, true}}) {
+        engine.time().timeScale = c.timeScale;
+        probe->heard.clear();
+        frames(30);
+        EXPECT_NE(w.beamObject(), nullptr) << c.timeScale;
+        EXPECT_EQ(probe->heard.size(), c.burns ? 30u : 0u) << c.timeScale;
+    }
+    engine.time().timeScale = 1;
+}

@@ -8,9 +8,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/data/ContentDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -66,9 +66,6 @@ KZ_REGISTER_COMPONENT(Bystander);
 class AnimTest : public ::testing::Test {
 protected:
     AnimTest() {
-        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("kz_anim_" + std::to_string(::getpid()) + "_" + sanitize(test));
         std::filesystem::create_directories(dir_ / "animations");
         previousContent_ = kz::contentDir();
         kz::setContentDir(dir_);
@@ -80,8 +77,6 @@ protected:
     ~AnimTest() override {
         kz::clearAnimationCache();
         kz::setContentDir(previousContent_);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 
     // Writes content/animations/<name> of this test's folder.
@@ -106,12 +101,8 @@ protected:
     kz::World& world = engine.world();
 
 private:
-    static std::string sanitize(std::string s) {
-        for (char& c : s)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return s;
-    }
-    std::filesystem::path dir_;
+    kz::test::TempDir scratch_;  // this test's content folder
+    const std::filesystem::path& dir_ = scratch_.path();
     std::filesystem::path previousContent_;
 };
 

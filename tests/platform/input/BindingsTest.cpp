@@ -1,9 +1,9 @@
 // The input settings file: what a bad one says, and that a failed load changes nothing.
 #include "InputTestSupport.h"
+#include "support/TempDir.h"
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 using namespace kz;
 
@@ -86,16 +86,8 @@ TEST(InputBindingNames, ReadBackAsWritten) {
 
 class LoadSettings : public kztest::InputFixture {
 protected:
-    std::filesystem::path dir;
-    LoadSettings() {
-        std::random_device rd;
-        dir = std::filesystem::temp_directory_path() / ("kozmik-input-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(dir);
-    }
-    ~LoadSettings() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    kz::test::TempDir scratch;
+    const std::filesystem::path& dir = scratch.path();
 };
 
 TEST_F(LoadSettings, AFailedLoadKeepsTheSettingsInUseAndNamesTheFile) {
