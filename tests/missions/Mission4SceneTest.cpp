@@ -1,12 +1,16 @@
 // Mission 4 played headless from its content files: the opening (briefing, portals, friendly
 // ships, the objective list), the shields ticked in any order, a wrong tick, a shield passed by
-// something else than the ship, the hurry-up chain, the teleport's timings and the victory.
+// something else than the ship, the hurry-up chain, the teleport's timings and the victory, and
+// the guardian that rises in front of Uranus' eye.
 #include "Mission4Fixture.h"
 #include "combat/PlayerHealth.h"
 #include "flight/CameraFlightFollow.h"
 #include "flight/PlayerFlightControl.h"
 #include "localization/VoiceOver.h"
+#include "missions/JoystickPlayerExample.h"
 #include "missions/MoveObjectToObj.h"
+#include "missions/TasardorEvents.h"
+#include "platform/anim/Animator.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
@@ -232,3 +236,42 @@ TEST_F(Mission4Scene, TheTeleportRunsOnItsTimingsToTheVictory) {
 }
 
 }  // namespace
+
+// The guardian in front of Uranus' eye: hidden while the scout drone glides in, up and rolling
+// once the scout is near, the scout halted; 22 s later its orb flies to the scout and knocks it
+// back, where the glide holds it.
+TEST_F(Mission4Scene, TheGuardianRisesAsTheScoutComesNearAndKnocksItBack) {
+    shipAt(start);
+    auto* encounter = at("Tasardor").getComponent<TasardorEvents>();
+    GameObject& scout = at("Caradhras");
+    untilTime(8);
+    EXPECT_FALSE(encounter->inRange());
+    EXPECT_FALSE(at("Tasardor/Model").activeSelf()) << "hidden until the scout comes near";
+    EXPECT_TRUE(scout.getComponent<JoystickPlayerExample>()->enabled());
+
+    for (int f = 0; f < 30 * 60 && !encounter->inRange(); ++f) game.frames(1);
+    ASSERT_TRUE(encounter->inRange()) << "the scout's glide brings it within reach";
+    const double met = now();
+    EXPECT_GT(met, 12) << "after the briefing, where the player sees it";
+    EXPECT_TRUE(at("Tasardor/Model").activeSelf());
+    EXPECT_FALSE(scout.getComponent<JoystickPlayerExample>()->enabled()) << "its stick taken from it";
+    game.frames(2);
+    EXPECT_EQ(at("Tasardor").getComponent<Animator>()->currentStateName(), "QRunRoll");
+    EXPECT_EQ(scout.getComponent<Animator>()->currentStateName(), "Chrunch");
+
+    untilTime(met + 21.9);
+    EXPECT_FALSE(encounter->ballFlying());
+    untilTime(met + 22.1);
+    EXPECT_TRUE(encounter->ballFlying());
+    for (int f = 0; f < 10 * 60 && !encounter->knocking(); ++f) game.frames(1);
+    ASSERT_TRUE(encounter->knocking()) << "the orb reaches its point";
+    game.frames(2);
+    EXPECT_EQ(scout.getComponent<Animator>()->currentStateName(), "KnockBack");
+
+    const Vec3 stop = at("ScoutStop").transform().position();
+    untilTime(now() + 15);
+    const float out = glm::length(scout.transform().position() - stop);
+    EXPECT_GT(out, 250) << "knocked back";
+    EXPECT_LT(out, 450) << "and held there by its glide";
+    EXPECT_EQ(at("GoldShield").transform().parent(), &scout.transform()) << "the orb goes with it";
+}
