@@ -9,7 +9,16 @@ namespace kz {
 
 namespace {
 unsigned long long nextObjectId = 1;
+unsigned long long layerChanges = 0;
+}  // namespace
+
+void GameObject::setLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    ++layerChanges;
 }
+
+unsigned long long GameObject::layerStamp() { return layerChanges; }
 
 GameObject::GameObject(World& world, std::string name)
     : world_(&world), name_(std::move(name)), id_(nextObjectId++), transform_(*this) {}

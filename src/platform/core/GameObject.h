@@ -28,7 +28,9 @@ public:
     void setTag(std::string tag);
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
-    void setLayer(int layer) { layer_ = layer; }
+    void setLayer(int layer);
+    // Bumped whenever any object's layer changes: unchanged means every layer is as it was.
+    static unsigned long long layerStamp();
 
     bool activeSelf() const { return activeSelf_; }
     // Active itself and every parent active (and not a template).

@@ -18,7 +18,7 @@ void Transform::changed() { stamp_ = ++globalStamp; }
 unsigned long long Transform::latestChangeStamp() { return globalStamp; }
 unsigned long long Transform::hierarchyStamp() { return parentingStamp; }
 
-unsigned long long Transform::changeStamp() const {
+unsigned long long Transform::chainStamp() const {
     unsigned long long s = stamp_;
     for (Transform* p = parent_; p; p = p->parent_) s = std::max(s, p->stamp_);
     return s;
@@ -59,13 +59,8 @@ Mat4 Transform::localToWorldMatrix() const {
 
 Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
-Vec3 Transform::position() const {
-    return parent_ ? Vec3(parent_->localToWorldMatrix() * Vec4(localPosition_, 1)) : localPosition_;
-}
+Vec3 Transform::positionUnderParent() const { return Vec3(parent_->localToWorldMatrix() * Vec4(localPosition_, 1)); }
 
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
-
-Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
 void Transform::setPosition(const Vec3& p) {
     setLocalPosition(parent_ ? Vec3(parent_->worldToLocalMatrix() * Vec4(p, 1)) : p);

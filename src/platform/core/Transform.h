@@ -31,9 +31,9 @@ public:
     void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(quatFromEuler(degrees)); }
 
     // World values.
-    Vec3 position() const;
-    Quat rotation() const;
-    Vec3 lossyScale() const;
+    Vec3 position() const { return parent_ ? positionUnderParent() : localPosition_; }
+    Quat rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+    Vec3 lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
     void setPosition(const Vec3& p);
     void setRotation(const Quat& q);
     Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
@@ -76,7 +76,7 @@ public:
     void setAsFirstSibling() { setSiblingIndex(0); }
 
     // Bumped on every change of this transform or of any parent; physics uses it to notice moves.
-    unsigned long long changeStamp() const;
+    unsigned long long changeStamp() const { return parent_ ? chainStamp() : stamp_; }
     // The stamp of the latest change of any transform: unchanged means nothing moved anywhere.
     static unsigned long long latestChangeStamp();
     // Bumped whenever any transform gets a new parent: unchanged means the tree kept its shape.
@@ -84,6 +84,8 @@ public:
 
 private:
     void changed();
+    unsigned long long chainStamp() const;
+    Vec3 positionUnderParent() const;  // the latest stamp of this transform and its parents
     void detachFromParent();
 
     GameObject* owner_;

@@ -78,6 +78,16 @@ void PhysicsWorld::Impl::placeObject(ColliderSlot& s, const btTransform& pose) {
     }
 }
 
+void PhysicsWorld::Impl::moveObject(ColliderSlot& s, const btTransform& pose) {
+    if (!s.objectInWorld || s.placeDirty || s.object->getCollisionShape() != s.shape.get() || !finite(pose)) {
+        placeObject(s, pose);  // the whole way, with its checks and warnings
+        return;
+    }
+    s.object->forceActivationState(s.trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);  // as ensureObject leaves it
+    s.object->setWorldTransform(pose);
+    dyn.updateSingleAabb(s.object.get());
+}
+
 void PhysicsWorld::Impl::placeFollower(ColliderSlot& s) {
     if (!s.body || !s.body->inWorld) return;
     placeObject(s, objectPose(*s.body) * s.rel);
@@ -210,11 +220,14 @@ void PhysicsWorld::Impl::sync(SyncScope scope) {
     const unsigned long long now = Transform::latestChangeStamp();
     const bool everything =
         scope == SyncScope::Everything || dirty || ownersDirty || Transform::hierarchyStamp() != syncedHierarchy;
-    if (!everything && scope == SyncScope::Moved && now == syncedStamp) return;
+    // Layers are looked at when one changed anywhere since the last step.
+    const bool layers = scope == SyncScope::Step && GameObject::layerStamp() != syncedLayers;
+    if (scope == SyncScope::Step) syncedLayers = GameObject::layerStamp();
+    if (!everything && !layers && now == syncedStamp) return;
     dirty = false;
     for (auto& sp : colliders) {
         ColliderSlot& s = *sp;
-        if (everything || s.needsRebind || (scope == SyncScope::Step && layerOf(*s.collider) != s.layer))
+        if (everything || s.needsRebind || (layers && layerOf(*s.collider) != s.layer))
             syncCollider(s);
         else if (s.transform->changeStamp() != s.stamp)
             followMove(s);
@@ -246,7 +259,7 @@ void PhysicsWorld::Impl::followMove(ColliderSlot& s) {
                 s.body->rebuild = true;  // new mass distribution
         }
     } else {
-        placeObject(s, colliderPose(s));
+        moveObject(s, colliderPose(s));
     }
     s.stamp = t.changeStamp();
 }

@@ -226,6 +226,7 @@ struct PhysicsWorld::Impl {
     bool ownersDirty = true;
     unsigned long long syncedHierarchy = ~0ull;  // Transform::hierarchyStamp() at the last sync
     unsigned long long syncedStamp = ~0ull;
+    unsigned long long syncedLayers = ~0ull;     // GameObject::layerStamp() at the last step's sync
     bool unloading = false;       // between a system's sceneUnloading and the next step or frame end
     bool persistentOnly = false;  // exits of an unloading scene go to kept objects only
     bool stepping = false;
@@ -308,6 +309,8 @@ struct PhysicsWorld::Impl {
     btTransform relativePose(const ColliderSlot& s) const;
     bool ensureObject(ColliderSlot& s);
     void placeObject(ColliderSlot& s, const btTransform& pose);
+    // A placed object's new pose when nothing else about it changed.
+    void moveObject(ColliderSlot& s, const btTransform& pose);
     static btTransform objectPose(const BodySlot& b) { return b.body->getWorldTransform() * b.comInv; }
     void placeFollower(ColliderSlot& s);
     BodySlot* findOwner(const Collider& c) const;
