@@ -1,7 +1,8 @@
 #pragma once
 // Draw calls, counted by standing in front of GL's own entry points (through epoxy's function
 // pointers): every glDrawElements, glDrawArrays and their instanced forms counts one call;
-// instances() adds up what they drew (an instanced call counts each of its instances).
+// instances() adds up what they drew (an instanced call counts each of its instances),
+// triangles() the triangles (a list's vertices over three, times the instances).
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -16,7 +17,11 @@ struct DrawCounter {
         static long long n = 0;
         return n;
     }
-    static void reset() { calls() = instances() = 0; }
+    static long long& triangles() {
+        static long long n = 0;
+        return n;
+    }
+    static void reset() { calls() = instances() = triangles() = 0; }
     // Needs the window's GL context to be current; false when GL's entry points are not found.
     static bool install() {
         static PFNGLDRAWELEMENTSPROC elements = nullptr;
@@ -33,18 +38,22 @@ struct DrawCounter {
         if (!elements || !arrays || !elementsInstanced || !arraysInstanced) return false;
         epoxy_glDrawElements = [](GLenum mode, GLsizei count, GLenum type, const void* indices) {
             ++calls(), ++instances();
+            if (mode == GL_TRIANGLES) triangles() += count / 3;
             elements(mode, count, type, indices);
         };
         epoxy_glDrawArrays = [](GLenum mode, GLint first, GLsizei count) {
             ++calls(), ++instances();
+            if (mode == GL_TRIANGLES) triangles() += count / 3;
             arrays(mode, first, count);
         };
         epoxy_glDrawElementsInstanced = [](GLenum mode, GLsizei count, GLenum type, const void* indices, GLsizei n) {
             ++calls(), instances() += n;
+            if (mode == GL_TRIANGLES) triangles() += static_cast<long long>(count / 3) * n;
             elementsInstanced(mode, count, type, indices, n);
         };
         epoxy_glDrawArraysInstanced = [](GLenum mode, GLint first, GLsizei count, GLsizei n) {
             ++calls(), instances() += n;
+            if (mode == GL_TRIANGLES) triangles() += static_cast<long long>(count / 3) * n;
             arraysInstanced(mode, first, count, n);
         };
         return true;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 namespace kzbench {
 
 using Clock = std::chrono::steady_clock;
@@ -32,6 +34,29 @@ inline double median(std::vector<double> v) {
     size_t n = v.size();
     return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
+
+// CPU time of the whole process (every thread: a software rasteriser's too). On a machine that
+// others load, it moves far less than the time on the clock, which counts the waits for a core.
+inline double cpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Wraps a candidate of interleaved(): each run's process CPU time is kept as well.
+template <typename F>
+struct CpuTimed {
+    F& run;
+    std::vector<double> samples;
+    void operator()() {
+        const double c0 = cpuSeconds();
+        run();
+        samples.push_back(cpuSeconds() - c0);
+    }
+    double medianSeconds() const { return median(samples); }
+};
+template <typename F>
+CpuTimed(F&) -> CpuTimed<F>;
 
 // Repetitions: first argument of the program, default given by the benchmark.
 inline int repetitions(int argc, char** argv, int fallback) {

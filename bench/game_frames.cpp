@@ -8,7 +8,8 @@
 // fps: frames a second of the whole frame (game logic, physics, drawing, overlay, swap) at a
 // fixed 1/60 s step; draws: draw calls per frame; bare_fps: a bare frame on the same window and
 // context (clear colour and depth, swap), measured in the same run, interleaved with the game's.
-// What the measurement ran on goes to standard error.
+// What the measurement ran on goes to standard error, and so does each scene's CPU time a frame
+// (the process's, rasteriser threads included), which a loaded machine shakes far less than fps.
 //
 // It opens a window, so it needs a display. Meant for Mesa's software GL on a small machine:
 //   LP_NUM_THREADS=2 taskset -c 2,3 xvfb-run -a -s "-screen 0 1280x720x24" bench_game_frames
@@ -131,7 +132,8 @@ int main(int argc, char** argv) {
             game.frames(30);  // warm up the drawing: uploads, glyphs, buffers
             kzbench::DrawCounter::reset();
             const long long before = game.engine.time().frameCount;
-            auto med = kzbench::interleaved(reps, gameFrames, bareFrames);
+            kzbench::CpuTimed timedGame{gameFrames};
+            auto med = kzbench::interleaved(reps, timedGame, bareFrames);
             const long long frames = game.engine.time().frameCount - before;
             if (mission1 && game.engine.time().timeScale != 1)
                 kzbench::fail("Mission1 ended while its frames were timed");
@@ -148,6 +150,8 @@ int main(int argc, char** argv) {
             } else {
                 std::fprintf(stderr, "%s: fps=%.1f draws=%.0f bare_fps=%.1f\n", c.label.c_str(), fps, draws, bare);
             }
+            std::fprintf(stderr, "  (%s: %.2f ms of CPU time a frame, all threads)\n", c.label.c_str(),
+                         timedGame.medianSeconds() * 1e3 / perRep);
             if (mission1)
                 std::fprintf(stderr, "  (%s: %d enemies in flight at the end)\n", c.label.c_str(), game.liveEnemies());
             if (const char* shots = std::getenv("KOZMIK_BENCH_SHOTS"); shots && *shots) {

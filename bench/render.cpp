@@ -158,11 +158,13 @@ int main(int argc, char** argv) {
         const double full = med[0] * 1e3 / kFramesPerRep, bare = med[1] * 1e3 / kFramesPerRep;
         const double frames = static_cast<double>(reps) * kFramesPerRep;
         const double calls = static_cast<double>(kzbench::DrawCounter::calls()) / frames;
-        const double drawn = static_cast<double>(kzbench::DrawCounter::instances()) / frames;
-        if (drawn < count) kzbench::fail("fewer meshes drawn than visible meshes");
+        // Every mesh has at least a cube's 12 triangles (a sphere at its coarsest more), whether
+        // it went out instanced or merged with others into one mesh.
+        const double triangles = static_cast<double>(kzbench::DrawCounter::triangles()) / frames;
+        if (triangles < 12.0 * count) kzbench::fail("fewer triangles drawn than the visible meshes have");
         std::printf("render_%d_meshes: engine frame %.2f ms (%.1f fps), bare clear-and-swap frame %.2f ms (%.1f fps), "
-                    "ratio %.2fx; %.0f draw calls per frame; the meshes take %.2f ms (%.1f us each)\n",
-                    count, full, 1e3 / full, bare, 1e3 / bare, full / bare, calls, std::max(0.0, full - empty),
+                    "ratio %.2fx; %.0f draw calls and %.0f triangles per frame; the meshes take %.2f ms (%.1f us each)\n",
+                    count, full, 1e3 / full, bare, 1e3 / bare, full / bare, calls, triangles, std::max(0.0, full - empty),
                     std::max(0.0, full - empty) * 1e3 / count);
         if (count == 500) fps500 = 1e3 / full;
     }

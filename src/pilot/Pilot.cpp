@@ -13,9 +13,6 @@ namespace {
 constexpr Key kHeldKeys[3] = {Key::Space, Key::W, Key::S};
 // How long a memory is kept past the reaction time.
 constexpr double kMemory = 0.1;
-// Of the remaining distance to the aim, the share the hand covers in one frame when it is free
-// to move as fast as it likes: it closes in smoothly instead of jumping past.
-constexpr float kHandShare = 0.35f;
 
 float gaussian(Random& r) {
     // Sum of uniforms: close enough to normal, and the same numbers everywhere.
@@ -66,8 +63,9 @@ void Pilot::moveHand(const Sight& now, Vec2 aim, float dt) {
         const float t = std::clamp(wobbleClock_ / skill_.wobbleTime, 0.f, 1.f);
         wobble_ = wobbleFrom_ + (wobbleTo_ - wobbleFrom_) * t;
     }
-    // The hand knows where it has put the pointer: it steers by the pointer it sees now.
-    Vec2 step = (aim + wobble_ - now.pointer) * (skill_.handSpeed > 0 ? kHandShare : 1.f);
+    // The hand knows where it has put the pointer: it steers by the pointer it sees now, closing
+    // a share of the way (handShare) so that it comes in smoothly instead of jumping past.
+    Vec2 step = (aim + wobble_ - now.pointer) * (skill_.handSpeed > 0 ? handShare(dt) : 1.f);
     if (skill_.handSpeed > 0) {
         const float most = skill_.handSpeed * scale * dt;
         const float len = std::sqrt(step.x * step.x + step.y * step.y);

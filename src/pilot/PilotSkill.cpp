@@ -1,5 +1,7 @@
 #include "pilot/PilotSkill.h"
 
+#include <cmath>
+
 namespace kz::pilot {
 
 std::optional<PilotSkill> skillNamed(std::string_view name) {
@@ -22,6 +24,11 @@ std::optional<PilotSkill> skillNamed(std::string_view name) {
         return s;
     }
     return std::nullopt;
+}
+
+float handShare(float dt) {
+    constexpr float kPerSixtieth = 0.35f;
+    return 1.f - std::pow(1.f - kPerSixtieth, dt * 60.f);
 }
 
 }  // namespace kz::pilot

@@ -23,4 +23,9 @@ struct PilotSkill {
 // "human" or "perfect"; none for any other name ("none" means no pilot at all).
 std::optional<PilotSkill> skillNamed(std::string_view name);
 
+// Of the remaining distance to its aim, the share a hand with a speed limit covers in dt seconds
+// (before the limit): 0.35 in a 60th of a second, compounding over time, so that a slower frame
+// rate gives the same hand, not a slower one.
+float handShare(float dt);
+
 }  // namespace kz::pilot

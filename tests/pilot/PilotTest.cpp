@@ -1,15 +1,19 @@
 // The scripted pilot's limits and manners in the real Mission 1: the human one answers an enemy
 // only a reaction time after it shows and moves the mouse no faster than a hand, the perfect
-// one at once; both let go of the trigger when a window covers the game; the same seed plays
-// the same game; and the program refuses a pilot it does not know.
+// one at once; its hand is as quick at any frame rate; both let go of the trigger when a window
+// covers the game; the same seed plays the same game; and the program refuses a pilot it does
+// not know.
 #include "missions/Mission1Fixture.h"
 #include "combat/EnemyMovement.h"
 #include "flight/CustomP.h"
 #include "pilot/Pilot.h"
+#include "pilot/PilotSkill.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UiLayout.h"
 #include "support/CaseName.h"
 #include "support/RunGame.h"
+
+#include <cmath>
 
 using namespace kz;
 using kz::test::kShip;
@@ -127,4 +131,15 @@ TEST(PilotProgram, TheSameSeedPlaysTheSameGame) {
     EXPECT_GT(first.second, 0) << "the pilot shot something down in its first 20 s of fight";
     EXPECT_EQ(first.second, second.second);
     EXPECT_TRUE(first.first == second.first) << "the traces differ";
+}
+
+// The hand closes on its aim by time, not by frames: two frames at 60 a second cover what one at
+// 30 does, and a 60th of a second covers its share of 0.35.
+TEST(PilotHand, ClosesInAsFastAtAnyFrameRate) {
+    using pilot::handShare;
+    EXPECT_NEAR(handShare(1.f / 60), 0.35f, 1e-5f);
+    const float two60 = 1 - (1 - handShare(1.f / 60)) * (1 - handShare(1.f / 60));
+    EXPECT_NEAR(handShare(1.f / 30), two60, 1e-5f);
+    const float left60 = std::pow(1 - handShare(1.f / 60), 60.f), left20 = std::pow(1 - handShare(1.f / 20), 20.f);
+    EXPECT_NEAR(left20, left60, 1e-6f) << "the same way left after a second";
 }

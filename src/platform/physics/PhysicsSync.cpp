@@ -18,7 +18,7 @@ void detail::SimulationWorld::updateAabbs() {
 
 // The collider's own pose: its object's placement with the centre offset.
 btTransform PhysicsWorld::Impl::colliderPose(const ColliderSlot& s) {
-    const Transform& t = s.collider->transform();
+    const Transform& t = *s.transform;
     // A root shape without an offset sits at its object's own placement (the same numbers
     // the matrix gives), which spares building a matrix for every moved enemy every step.
     if (!t.parent() && s.center == Vec3(0)) return btTransform(bt(t.localRotation()), bt(t.localPosition()));
@@ -60,6 +60,7 @@ bool PhysicsWorld::Impl::ensureObject(ColliderSlot& s) {
 
 void PhysicsWorld::Impl::placeObject(ColliderSlot& s, const btTransform& pose) {
     s.placeDirty = false;
+    s.placedRotation = Quat(0, 0, 0, 0);
     if (!ensureObject(s)) return;
     if (!finite(pose)) {
         log::warning("{} on \"{}\": its placement is not a number; left where it was", s.collider->type().name,
@@ -84,6 +85,25 @@ void PhysicsWorld::Impl::moveObject(ColliderSlot& s, const btTransform& pose) {
         return;
     }
     s.object->forceActivationState(s.trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);  // as ensureObject leaves it
+    s.object->setWorldTransform(pose);
+    dyn.updateSingleAabb(s.object.get());
+}
+
+void PhysicsWorld::Impl::moveRootObject(ColliderSlot& s, const Vec3& position, const Quat& rotation) {
+    if (!s.objectInWorld || s.placeDirty || s.object->getCollisionShape() != s.shape.get()) {
+        placeObject(s, btTransform(bt(rotation), bt(position)));
+        return;
+    }
+    // A transform holds finite values only, so the pose needs no check. Most moves leave the
+    // rotation alone (enemies flying straight): then the basis stays as it is.
+    btTransform pose;
+    if (rotation == s.placedRotation) {
+        pose = btTransform(s.object->getWorldTransform().getBasis(), bt(position));
+    } else {
+        pose = btTransform(bt(rotation), bt(position));
+        s.placedRotation = rotation;
+    }
+    s.object->forceActivationState(s.trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     s.object->setWorldTransform(pose);
     dyn.updateSingleAabb(s.object.get());
 }
@@ -258,6 +278,8 @@ void PhysicsWorld::Impl::followMove(ColliderSlot& s) {
             else if (s.inCompound)
                 s.body->rebuild = true;  // new mass distribution
         }
+    } else if (!t.parent() && s.center == Vec3(0)) {
+        moveRootObject(s, t.localPosition(), t.localRotation());
     } else {
         moveObject(s, colliderPose(s));
     }

@@ -92,6 +92,9 @@ struct ColliderSlot {
     bool inCompound = false;
     int childIndex = -1;
     btTransform rel = btTransform::getIdentity();  // pose relative to the body
+    // The rotation the own object's basis was last built from (none: zero), so a shape that
+    // only moved keeps its basis.
+    Quat placedRotation{0, 0, 0, 0};
 
     unsigned long long stamp = ~0ull;
     int layer = 0;
@@ -311,6 +314,8 @@ struct PhysicsWorld::Impl {
     void placeObject(ColliderSlot& s, const btTransform& pose);
     // A placed object's new pose when nothing else about it changed.
     void moveObject(ColliderSlot& s, const btTransform& pose);
+    // The same for a root shape at its object's own placement.
+    void moveRootObject(ColliderSlot& s, const Vec3& position, const Quat& rotation);
     static btTransform objectPose(const BodySlot& b) { return b.body->getWorldTransform() * b.comInv; }
     void placeFollower(ColliderSlot& s);
     BodySlot* findOwner(const Collider& c) const;

@@ -51,17 +51,18 @@ GLBackend::~GLBackend() {
         glDeleteBuffers(1, &m.ibo);
     }
     for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
-    for (Program* p : {&unlit_, &particle_, &dynPlain_, &sky_, &skyTextured_, &skyBake_, &overlayProg_})
+    for (Program* p : {&unlit_, &particle_, &dynPlain_, &sky_, &skyFaces_, &skyBake_, &overlayProg_})
         if (p->id) glDeleteProgram(p->id);
     for (int n = 0; n <= 8; ++n)
         for (Program* p : {&lit_[n], &dissolve_[n]})
             if (p->id) glDeleteProgram(p->id);
-    if (skyCube_) glDeleteTextures(1, &skyCube_);
+    if (skyFace_[0]) glDeleteTextures(6, skyFace_);
+    if (overlaySampler_[0]) glDeleteSamplers(2, overlaySampler_);
     if (skyBakeFbo_) glDeleteFramebuffers(1, &skyBakeFbo_);
-    GLuint vaos[] = {dynVao_, skyVao_, overlayVao_};
-    glDeleteVertexArrays(3, vaos);
-    GLuint bufs[] = {dynVbo_, overlayVbo_, instanceVbo_};
-    glDeleteBuffers(3, bufs);
+    GLuint vaos[] = {dynVao_, skyVao_, overlayVao_, mergedVao_};
+    glDeleteVertexArrays(4, vaos);
+    GLuint bufs[] = {dynVbo_, overlayVbo_, instanceVbo_, mergedVbo_, mergedIbo_};
+    glDeleteBuffers(5, bufs);
     if (whiteTex_) glDeleteTextures(1, &whiteTex_);
     ensureTargets(0, 0, 0);
 }
@@ -116,6 +117,7 @@ bool GLBackend::buildProgram(Program& p, const char* vs, const char* fs, const c
     p.exposure = loc("u_exposure");
     p.rotation = loc("u_rotation");
     p.screen = loc("u_screen");
+    p.faceSpan = loc("u_faceSpan");
     glUseProgram(p.id);
     if (p.mainTex >= 0) glUniform1i(p.mainTex, 0);
     if (p.detailTex >= 0) glUniform1i(p.detailTex, 1);
@@ -133,7 +135,7 @@ bool GLBackend::init(bool gles, std::string& error) {
         !buildProgram(particle_, glsl::kDynVS, glsl::kDynFS, "#define SOFT_SPRITE 1\n", error) ||
         !buildProgram(dynPlain_, glsl::kDynVS, glsl::kDynFS, "", error) ||
         !buildProgram(sky_, glsl::kSkyVS, glsl::kSkyFS, "", error) ||
-        !buildProgram(skyTextured_, glsl::kSkyVS, glsl::kSkyFS, "#define SKY_TEXTURE 1\n", error) ||
+        !buildProgram(skyFaces_, glsl::kSkyFaceVS, glsl::kSkyFaceFS, "", error) ||
         !buildProgram(skyBake_, glsl::kSkyBakeVS, glsl::kSkyBakeFS, "", error) ||
         !buildProgram(overlayProg_, glsl::kOverlayVS, glsl::kOverlayFS, "", error))
         return false;
@@ -164,6 +166,21 @@ bool GLBackend::init(bool gles, std::string& error) {
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, ostride, reinterpret_cast<void*>(4 * sizeof(float)));
 
     glGenBuffers(1, &instanceVbo_);
+    // Merged meshes: the mesh layout, no per-instance arrays (their matrices read as identity,
+    // set as constant attributes when such a batch is drawn).
+    glGenVertexArrays(1, &mergedVao_);
+    glGenBuffers(1, &mergedVbo_);
+    glGenBuffers(1, &mergedIbo_);
+    glBindVertexArray(mergedVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, mergedVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mergedIbo_);
+    const GLsizei mstride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, mstride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, mstride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, mstride, reinterpret_cast<void*>(6 * sizeof(float)));
     glGenVertexArrays(1, &skyVao_);
     glBindVertexArray(0);
 
@@ -174,8 +191,15 @@ bool GLBackend::init(bool gles, std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
+    glGenSamplers(2, overlaySampler_);
+    for (int i = 0; i < 2; ++i) {
+        const GLint wrap = i ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glSamplerParameteri(overlaySampler_[i], GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glSamplerParameteri(overlaySampler_[i], GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(overlaySampler_[i], GL_TEXTURE_WRAP_S, wrap);
+        glSamplerParameteri(overlaySampler_[i], GL_TEXTURE_WRAP_T, wrap);
+    }
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
-    if (!gles_) glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);  // always so on GLES 3
     if (GLenum e = glGetError(); e != GL_NO_ERROR) {
         error = "OpenGL error " + std::to_string(e) + " while setting up the renderer";
         return false;
@@ -371,17 +395,37 @@ namespace {
 constexpr float kPlain = -2;
 }  // namespace
 
-void GLBackend::overlayBatch(const Texture* texture, size_t vertices) {
+void GLBackend::overlayBatch(const Texture* texture, size_t vertices, bool minified) {
+    minified = minified && texture;
     if (!overlay_.empty()) {
         OverlayBatch& last = overlay_.back();
         if (!texture || last.texture == texture || !last.texture) {
             if (texture) last.texture = texture;  // a batch of plain shapes takes the first texture
             last.count += vertices;
+            last.minified = last.minified || minified;
             return;
         }
     }
-    overlay_.push_back({texture, overlayVerts_.size() / 8 - vertices, vertices});
+    overlay_.push_back({texture, overlayVerts_.size() / 8 - vertices, vertices, minified});
 }
+
+namespace {
+// Whether a texture drawn over a shape shows more than one texel a pixel in some direction
+// (where the mipmaps would blend in a smaller level): texels per pixel along x and y, from the
+// map of one triangle's pixels to its texels.
+bool showsMinified(const Texture* t, const Vec2 p[3], const Vec2 uv[3]) {
+    if (!t) return false;
+    const Vec2 size(static_cast<float>(t->width()), static_cast<float>(t->height()));
+    const Vec2 e1 = p[1] - p[0], e2 = p[2] - p[0];
+    const Vec2 f1 = (uv[1] - uv[0]) * size, f2 = (uv[2] - uv[0]) * size;
+    const float det = e1.x * e2.y - e2.x * e1.y;
+    if (std::abs(det) < 1e-6f) return false;  // no area: nothing drawn
+    // d(texel)/dx and d(texel)/dy: the texel edges times the inverse of the pixel edges.
+    const Vec2 dx = (f1 * e2.y - f2 * e1.y) / det, dy = (f2 * e1.x - f1 * e2.x) / det;
+    constexpr float kOne = 1.001f;  // a texel a pixel, give or take rounding
+    return glm::dot(dx, dx) > kOne * kOne || glm::dot(dy, dy) > kOne * kOne;
+}
+}  // namespace
 
 bool GLBackend::offOverlay(float x0, float y0, float x1, float y1) const {
     // Nothing is known of the screen before the first frame: nothing is left out then.
@@ -401,7 +445,8 @@ void GLBackend::queueOverlayQuad(const Vec4& rect, const Texture* texture, const
     overlayVertex(x0, y0, u0, v1, c);
     overlayVertex(x1, y1, u1, v0, c);
     overlayVertex(x0, y1, u0, v0, c);
-    overlayBatch(texture, 6);
+    const Vec2 corners[3] = {{x0, y0}, {x1, y0}, {x1, y1}}, uvs[3] = {{u0, v1}, {u1, v1}, {u1, v0}};
+    overlayBatch(texture, 6, showsMinified(texture, corners, uvs));
 }
 
 void GLBackend::queueOverlayTriangle(const Vec2 p[3], const Vec2 uv[3], const Texture* texture, const Color& c) {
@@ -410,7 +455,7 @@ void GLBackend::queueOverlayTriangle(const Vec2 p[3], const Vec2 uv[3], const Te
         return;
     for (int i = 0; i < 3; ++i)
         overlayVertex(p[i].x, p[i].y, texture ? uv[i].x : kPlain, texture ? uv[i].y : kPlain, c);
-    overlayBatch(texture, 3);
+    overlayBatch(texture, 3, showsMinified(texture, p, uv));
 }
 
 void GLBackend::flushOverlay(int width, int height) {
@@ -437,8 +482,11 @@ void GLBackend::flushOverlay(int width, int height) {
     for (const OverlayBatch& b : overlay_) {
         const GLuint t = gpuTexture(b.texture);
         glBindTexture(GL_TEXTURE_2D, t ? t : whiteTex_);
+        const bool unminified = t && !b.minified && b.texture->filter == TextureFilter::Bilinear;
+        glBindSampler(0, unminified ? overlaySampler_[b.texture->wrap == TextureWrap::Repeat ? 1 : 0] : 0);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
     }
+    glBindSampler(0, 0);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);

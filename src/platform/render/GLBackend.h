@@ -4,7 +4,8 @@
 //
 // A camera's view is drawn from a DrawList: opaque meshes that share program, material, mesh,
 // winding and lights go out as one instanced draw (their transforms in a per-instance buffer
-// written once per view), front to back; the sky after them, where nothing opaque covers it;
+// written once per view; many copies of a small mesh as one mesh merged in world space),
+// front to back; the sky after them, where nothing opaque covers it;
 // then the transparent things back to front, particles and lines from one vertex buffer per
 // view. GL state is only touched when it changes. The code is split by what it draws:
 // GLBackend.cpp (set-up, GPU copies of meshes and textures, the frame, the overlay),
@@ -65,6 +66,7 @@ public:
         GLint ambient = -1, emission = -1, camPos = -1, gloss = -1, lightPos = -1, lightColor = -1;
         GLint dissolve = -1, edgeColor = -1, edgeWidth = -1, noiseScale = -1, detailTex = -1, detail = -1;
         GLint invViewProj = -1, sky = -1, horizon = -1, ground = -1, exposure = -1, rotation = -1, screen = -1;
+        GLint faceSpan = -1;
         int lights = -1;  // lit programs: the number of lights they add up (fixed per program)
     };
 
@@ -85,10 +87,12 @@ private:
         Vec3 center;
         float radius;
     };
-    // A batch's share of the per-view buffers: instances (meshes) or vertices (particles, lines).
+    // A batch's share of the per-view buffers: instances (meshes) or vertices (particles, lines);
+    // a merged batch of small meshes: its indices in the merged index buffer.
     struct BatchRange {
         GLint first = 0;
         GLsizei count = 0;
+        bool merged = false;
     };
     // GL state as last set by the scene pass, so that unchanged state is not set again.
     struct StateCache {
@@ -99,6 +103,7 @@ private:
     struct OverlayBatch {
         const Texture* texture;
         size_t first, count;  // vertices in overlayVerts_
+        bool minified;        // some shape shows more than a texel a pixel
     };
     struct LightData {
         Vec4 pos;    // w = 0: direction towards the light; w = 1: position
@@ -112,11 +117,11 @@ private:
     void releaseFreed();
     void ensureTargets(int w, int h, int samples);
     void renderCamera(const Camera& cam, int targetW, int targetH);
-    // The sky (GLSky.cpp): its cube map brought up to date before the views, then drawn in each.
+    // The sky (GLSky.cpp): its faces brought up to date before the views, then drawn in each.
     void prepareSky();
     void bakeSky(const Texture& picture);
     static int skyFaceSize(int pictureWidth);
-    void drawSky(const Material& sky, const Mat4& viewProj, const Vec3& camPos);
+    void drawSky(const Material& sky, const Camera& cam, const Mat4& viewProj);
     // The scene pass (GLScenePass.cpp).
     void collectLights();
     void collectDraws(const Camera& cam);
@@ -130,6 +135,11 @@ private:
     // returned key tells sets apart (equal keys: the same lights in the same order).
     std::uint64_t pickLights(const Vec3& center, float radius, int maxLights);
     void drawMeshBatch(const DrawBatch& b, const BatchRange& r);
+    // Whether a batch goes out as one merged mesh (its members' vertices moved into the world
+    // here) rather than instanced: many copies of a small mesh, which a software rasteriser
+    // draws far faster so (it sets up its vertex stage again for every instance).
+    bool mergesBatch(const DrawBatch& b) const;
+    void mergeBatch(const DrawBatch& b, BatchRange& r);
     void buildParticles(const ParticleSystem& ps);
     void buildLine(const LineRenderer& lr);
     void useProgram(const Program& p);
@@ -142,15 +152,17 @@ private:
     bool gles_ = false;
     // Lit programs by light count (0..8), made when first needed.
     Program lit_[9], dissolve_[9];
-    Program unlit_, particle_, dynPlain_, sky_, skyTextured_, skyBake_, overlayProg_;
+    Program unlit_, particle_, dynPlain_, sky_, skyFaces_, skyBake_, overlayProg_;
     GLuint dynVao_ = 0, dynVbo_ = 0, skyVao_ = 0, overlayVao_ = 0, overlayVbo_ = 0, whiteTex_ = 0;
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     std::unordered_map<std::uint64_t, GpuTexture> textures_;
     std::vector<std::uint64_t> freed_;
-    // The sky's cube map and what it was baked from.
-    GLuint skyCube_ = 0, skyBakeFbo_ = 0;
-    std::uint64_t skyCubeSource_ = 0;
-    unsigned skyCubeVersion_ = 0;
+    // The textured sky's six faces (cube map order: +X, -X, +Y, -Y, +Z, -Z), the texels across
+    // one face, and what they were baked from.
+    GLuint skyFace_[6] = {}, skyBakeFbo_ = 0;
+    int skyFaceTexels_ = 0;
+    std::uint64_t skyFacesSource_ = 0;
+    unsigned skyFacesVersion_ = 0;
     // Offscreen targets for render scale and MSAA.
     GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
     int targetW_ = 0, targetH_ = 0, targetSamples_ = -1;
@@ -162,6 +174,10 @@ private:
     std::vector<BatchRange> ranges_;  // one per batch of draws_
     std::vector<float> instanceData_, dyn_;
     GLuint instanceVbo_ = 0;
+    // Merged batches: world-space vertices (position, normal, uv) and their indices.
+    std::vector<float> mergedVerts_;
+    std::vector<std::uint32_t> mergedIndices_;
+    GLuint mergedVao_ = 0, mergedVbo_ = 0, mergedIbo_ = 0;
     std::vector<LightData> sceneLights_;
     LightData picked_[8];
     int pickedCount_ = 0;
@@ -171,7 +187,10 @@ private:
     bool lodOrtho_ = false;
     std::vector<OverlayBatch> overlay_;
     void overlayVertex(float x, float y, float u, float v, const Color& c);
-    void overlayBatch(const Texture* texture, size_t vertices);
+    void overlayBatch(const Texture* texture, size_t vertices, bool minified);
+    // Samplers without mipmaps (clamped, repeated) for overlay draws that show no texture
+    // smaller than it is: the picture is the same as with them, at a fraction of the cost.
+    GLuint overlaySampler_[2] = {};
     // Whether a box of overlay pixels lies wholly off the screen of the last frame drawn.
     bool offOverlay(float x0, float y0, float x1, float y1) const;
     int overlayW_ = 0, overlayH_ = 0;

@@ -25,7 +25,10 @@ constexpr int kDynFloats = 9;        // position 3, uv 2, colour 4
 constexpr int kInstanceFloats = 25;  // model matrix 16, normal matrix 9
 // A coarser version of a mesh is drawn while its surface strays from the true shape by at most
 // this many pixels on screen.
-constexpr float kLodPixels = 0.25f;
+constexpr float kLodPixels = 0.5f;
+// Batches of at least this many copies of a mesh of at most this many vertices are merged.
+constexpr std::uint32_t kMergeInstances = 2;
+constexpr size_t kMergeVertices = 600;
 
 Vec4 toVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 Color mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
@@ -148,7 +151,7 @@ void GLBackend::renderCamera(const Camera& cam, int tw, int th) {
     drawBatches(false, viewProj);
     // The sky goes behind what is drawn so far: only where nothing opaque covers it.
     if (sky) {
-        drawSky(*sky, viewProj, camPos_);
+        drawSky(*sky, cam, viewProj);
         state_ = StateCache{};
     }
     drawBatches(true, viewProj);
@@ -347,10 +350,14 @@ void GLBackend::prepareBatches() {
     instanceData_.clear();
     dyn_.clear();
     ranges_.clear();
+    mergedVerts_.clear();
+    mergedIndices_.clear();
     const auto& items = draws_.items();
     for (const DrawBatch& b : draws_.batches()) {
         BatchRange r;
-        if (items[b.first].kind == DrawKind::Mesh) {
+        if (items[b.first].kind == DrawKind::Mesh && mergesBatch(b)) {
+            mergeBatch(b, r);
+        } else if (items[b.first].kind == DrawKind::Mesh) {
             r.first = static_cast<GLint>(instanceData_.size() / kInstanceFloats);
             for (std::uint32_t k = b.first; k < b.first + b.count; ++k) {
                 const Mat4& model = meshInstances_[items[k].payload].model;
@@ -377,6 +384,14 @@ void GLBackend::prepareBatches() {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)),
                      instanceData_.data(), GL_STREAM_DRAW);
+    }
+    if (!mergedIndices_.empty()) {
+        bindVao(mergedVao_);  // the element buffer is the VAO's
+        glBindBuffer(GL_ARRAY_BUFFER, mergedVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mergedVerts_.size() * sizeof(float)),
+                     mergedVerts_.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mergedIndices_.size() * sizeof(std::uint32_t)),
+                     mergedIndices_.data(), GL_STREAM_DRAW);
     }
     if (!dyn_.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
@@ -474,7 +489,48 @@ void GLBackend::applyMaterial(const Program& p, const Material* m, DrawKind kind
     glUniform1f(p.hasTex, tex ? 1.f : 0.f);
 }
 
+bool GLBackend::mergesBatch(const DrawBatch& b) const {
+    const DrawItem& it = draws_.items()[b.first];
+    const Mesh& mesh = *static_cast<const Mesh*>(it.geometry);
+    // The dissolving surface reads its mesh's own coordinates: it stays instanced.
+    const Program* p = static_cast<const Program*>(it.program);
+    const bool dissolve = p >= dissolve_ && p < dissolve_ + 9;
+    return b.count >= kMergeInstances && mesh.positions.size() <= kMergeVertices && !dissolve;
+}
+
+void GLBackend::mergeBatch(const DrawBatch& b, BatchRange& r) {
+    const auto& items = draws_.items();
+    const Mesh& mesh = *static_cast<const Mesh*>(items[b.first].geometry);
+    r.merged = true;
+    r.first = static_cast<GLint>(mergedIndices_.size());
+    const size_t n = mesh.positions.size();
+    for (std::uint32_t k = b.first; k < b.first + b.count; ++k) {
+        const Mat4& model = meshInstances_[items[k].payload].model;
+        const glm::mat3 nm = glm::inverseTranspose(glm::mat3(model));
+        const std::uint32_t base = static_cast<std::uint32_t>(mergedVerts_.size() / 8);
+        for (size_t i = 0; i < n; ++i) {
+            const Vec3 p = Vec3(model * Vec4(mesh.positions[i], 1));
+            const Vec3 nn = nm * (i < mesh.normals.size() ? mesh.normals[i] : Vec3(0, 1, 0));
+            const Vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2(0);
+            mergedVerts_.insert(mergedVerts_.end(), {p.x, p.y, p.z, nn.x, nn.y, nn.z, uv.x, uv.y});
+        }
+        for (std::uint32_t index : mesh.indices) mergedIndices_.push_back(base + index);
+    }
+    r.count = static_cast<GLsizei>(mergedIndices_.size()) - r.first;
+}
+
 void GLBackend::drawMeshBatch(const DrawBatch& b, const BatchRange& r) {
+    if (r.merged) {
+        bindVao(mergedVao_);
+        // The instance matrices, identity: the vertices are in the world already.
+        for (int c = 0; c < 4; ++c)
+            glVertexAttrib4f(4 + c, c == 0 ? 1.f : 0.f, c == 1 ? 1.f : 0.f, c == 2 ? 1.f : 0.f, c == 3 ? 1.f : 0.f);
+        for (int c = 0; c < 3; ++c)
+            glVertexAttrib3f(8 + c, c == 0 ? 1.f : 0.f, c == 1 ? 1.f : 0.f, c == 2 ? 1.f : 0.f);
+        glDrawElements(GL_TRIANGLES, r.count, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<size_t>(r.first) * sizeof(std::uint32_t)));
+        return;
+    }
     GpuMesh* g = gpuMesh(*static_cast<const Mesh*>(draws_.items()[b.first].geometry));
     bindVao(g->vao);
     // The batch's instances: the model matrix by column, then the normal matrix.

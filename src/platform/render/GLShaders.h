@@ -174,10 +174,12 @@ void main() {
 }
 )";
 
-// The sky: one triangle over the whole view at the far plane, drawn after the opaque things
-// (depth test), so only uncovered pixels pay for it. The view direction is worked out per
-// corner (it is linear across the screen); a textured sky looks it up in a cube map baked from
-// the equirectangular picture (SKY_TEXTURE), a plain one blends its three colours.
+// The sky. A plain one is one triangle over the whole view at the far plane, its three colours
+// blended by the view direction (worked out per corner: it is linear across the screen). A
+// textured one is the six faces of a cube round the eye, each with its own square picture baked
+// from the equirectangular one: a plain 2D lookup a pixel, the cheapest a rasteriser has (a cube
+// map would pick the face and divide for every pixel). Both go behind what is drawn so far (the
+// depth range pins them to the far plane), so only uncovered pixels pay for them.
 inline const char* kSkyVS = R"(
 uniform mat4 u_invViewProj;
 uniform vec3 u_camPos;
@@ -199,29 +201,62 @@ uniform vec4 u_horizon;
 uniform vec4 u_ground;
 uniform vec4 u_tint;
 uniform float u_exposure;
-#ifdef SKY_TEXTURE
-uniform samplerCube u_skyCube;
-#endif
 out vec4 fragColor;
 void main() {
     vec3 c;
-#ifdef SKY_TEXTURE
-    c = texture(u_skyCube, v_dir).rgb;
-#else
     vec3 dir = normalize(v_dir);
     if (dir.y >= 0.0) {
         c = mix(u_horizon.rgb, u_sky.rgb, pow(dir.y, 0.6));
     } else {
         c = mix(u_horizon.rgb, u_ground.rgb, pow(-dir.y, 0.4));
     }
-#endif
     fragColor = vec4(c * u_tint.rgb * u_exposure, 1.0);
 }
 )";
 
-// Bakes one face of the sky's cube map from the equirectangular picture: each texel's direction
-// (the cube map's own face layout), its longitude and latitude, and the picture there at full
-// detail (the longitude wraps round, the latitude stops at the poles).
+// Face f of the cube (vertices 6f .. 6f + 5, two triangles) in the eye's frame: u_viewProj is the
+// camera's rotation and a projection of directions only. u_faceSpan is the share of its picture
+// the face covers (the rest is a one-texel border, so that filtering at the edges blends with
+// the neighbouring face as a cube map would).
+inline const char* kSkyFaceVS = R"(
+uniform mat4 u_viewProj;
+uniform vec2 u_rotation;
+uniform float u_faceSpan;
+out vec2 v_uv;
+void main() {
+    int face = gl_VertexID / 6;
+    int k = gl_VertexID - face * 6;
+    float s = (k == 1 || k == 2 || k == 4) ? 1.0 : -1.0;
+    float t = (k == 2 || k == 4 || k == 5) ? 1.0 : -1.0;
+    vec3 d;
+    if (face == 0) d = vec3(1.0, -t, -s);
+    else if (face == 1) d = vec3(-1.0, -t, s);
+    else if (face == 2) d = vec3(s, 1.0, t);
+    else if (face == 3) d = vec3(s, -1.0, -t);
+    else if (face == 4) d = vec3(s, -t, 1.0);
+    else d = vec3(-s, -t, -1.0);
+    // From the sky's frame back into the world's (the sky turned about the up axis).
+    vec3 w = vec3(d.x * u_rotation.x - d.z * u_rotation.y, d.y, d.x * u_rotation.y + d.z * u_rotation.x);
+    v_uv = vec2(s, t) * (0.5 * u_faceSpan) + 0.5;
+    gl_Position = u_viewProj * vec4(w, 1.0);
+}
+)";
+
+inline const char* kSkyFaceFS = R"(
+in vec2 v_uv;
+uniform sampler2D u_mainTex;
+uniform vec4 u_tint;
+uniform float u_exposure;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(texture(u_mainTex, v_uv).rgb * u_tint.rgb * u_exposure, 1.0);
+}
+)";
+
+// Bakes one face of the sky from the equirectangular picture: each texel's direction (u_size
+// texels across the face, and a border of u_border texels round it that reaches past the face's
+// edges), its longitude and latitude, and the picture there at full detail (the longitude wraps
+// round, the latitude stops at the poles).
 inline const char* kSkyBakeVS = R"(
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
@@ -233,10 +268,11 @@ inline const char* kSkyBakeFS = R"(
 uniform sampler2D u_mainTex;
 uniform int u_face;
 uniform float u_size;
+uniform float u_border;
 uniform float u_smooth;  // 0: the picture is drawn unfiltered (nearest texel)
 out vec4 fragColor;
 void main() {
-    vec2 st = gl_FragCoord.xy / u_size * 2.0 - 1.0;
+    vec2 st = (gl_FragCoord.xy - u_border) / u_size * 2.0 - 1.0;
     float s = st.x, t = st.y;
     vec3 d;
     if (u_face == 0) d = vec3(1.0, -t, -s);

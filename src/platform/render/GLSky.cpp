@@ -1,7 +1,8 @@
-// The sky. A textured sky's equirectangular picture is baked once into a cube map (again when
-// the picture changes): looking it up costs one filtered fetch a pixel, with no longitude and
-// latitude to work out, and a cube map has no seam where the longitude wraps round and no
-// pinch at the poles. The sky is drawn after the opaque things, so covered pixels are skipped.
+// The sky. A textured sky's equirectangular picture is baked once (again when the picture
+// changes) into the six square faces of a cube round the eye: drawing it is then a plain 2D
+// lookup a pixel, with no longitude and latitude to work out, no seam where the longitude wraps
+// round and no pinch at the poles. The sky is drawn after the opaque things, so covered pixels
+// are skipped.
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GLBackend.h"
@@ -32,7 +33,7 @@ void GLBackend::prepareSky() {
     MaterialRef m = RenderSettings::skybox();
     const Texture* t = m ? m->mainTexture().get() : nullptr;
     if (!t || t->width() <= 0) return;
-    if (skyCube_ && skyCubeSource_ == t->assetId() && skyCubeVersion_ == t->version()) return;
+    if (skyFace_[0] && skyFacesSource_ == t->assetId() && skyFacesVersion_ == t->version()) return;
     bakeSky(*t);
 }
 
@@ -40,15 +41,17 @@ void GLBackend::bakeSky(const Texture& picture) {
     const GLuint source = gpuTexture(&picture);
     if (!source) return;
     const int n = skyFaceSize(picture.width());
+    const int size = n + 2;  // a texel of border on each side
     const bool smooth = picture.filter == TextureFilter::Bilinear;
-    if (!skyCube_) glGenTextures(1, &skyCube_);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
-    for (int f = 0; f < 6; ++f)
-        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, n, n, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
-    for (GLenum w : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
-        glTexParameteri(GL_TEXTURE_CUBE_MAP, w, GL_CLAMP_TO_EDGE);
+    if (!skyFace_[0]) glGenTextures(6, skyFace_);
+    for (GLuint face : skyFace_) {
+        glBindTexture(GL_TEXTURE_2D, face);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
 
     if (!skyBakeFbo_) glGenFramebuffers(1, &skyBakeFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, skyBakeFbo_);
@@ -56,60 +59,110 @@ void GLBackend::bakeSky(const Texture& picture) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glViewport(0, 0, n, n);
+    glViewport(0, 0, size, size);
     glUseProgram(skyBake_.id);
     glUniform1f(glGetUniformLocation(skyBake_.id, "u_size"), static_cast<float>(n));
+    glUniform1f(glGetUniformLocation(skyBake_.id, "u_border"), 1.f);
     glUniform1f(glGetUniformLocation(skyBake_.id, "u_smooth"), smooth ? 1.f : 0.f);
     const GLint face = glGetUniformLocation(skyBake_.id, "u_face");
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source);
     glBindVertexArray(skyVao_);
     for (int f = 0; f < 6; ++f) {
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, skyCube_, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, skyFace_[f], 0);
         glUniform1i(face, f);
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (smooth) {
-        glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
-        glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
-    }
-    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    if (smooth)
+        for (GLuint f : skyFace_) {
+            glBindTexture(GL_TEXTURE_2D, f);
+            glGenerateMipmap(GL_TEXTURE_2D);
+        }
+    glBindTexture(GL_TEXTURE_2D, 0);
     state_ = StateCache{};
-    skyCubeSource_ = picture.assetId();
-    skyCubeVersion_ = picture.version();
-    if (GLenum e = glGetError(); e != GL_NO_ERROR) log::warning("Sky: baking its cube map failed (OpenGL error {})", e);
+    skyFaceTexels_ = n;
+    skyFacesSource_ = picture.assetId();
+    skyFacesVersion_ = picture.version();
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) log::warning("Sky: baking its faces failed (OpenGL error {})", e);
 }
 
-void GLBackend::drawSky(const Material& m, const Mat4& viewProj, const Vec3& camPos) {
+namespace {
+// The directions of face f's corners (s, t = -1 or 1), in the sky's frame (as the shader).
+Vec3 faceCorner(int f, float s, float t) {
+    switch (f) {
+        case 0: return {1, -t, -s};
+        case 1: return {-1, -t, s};
+        case 2: return {s, 1, t};
+        case 3: return {s, -1, -t};
+        case 4: return {s, -t, 1};
+        default: return {-s, -t, -1};
+    }
+}
+}  // namespace
+
+void GLBackend::drawSky(const Material& m, const Camera& cam, const Mat4& viewProj) {
     const Texture* t = m.mainTexture().get();
-    const bool textured = t && t->width() > 0 && skyCube_ && skyCubeSource_ == t->assetId();
-    const Program& p = textured ? skyTextured_ : sky_;
+    const bool textured = t && t->width() > 0 && skyFace_[0] && skyFacesSource_ == t->assetId();
+    const Program& p = textured ? skyFaces_ : sky_;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glUseProgram(p.id);
-    const Mat4 inv = glm::inverse(viewProj);
-    glUniformMatrix4fv(p.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
-    glUniform3fv(p.camPos, 1, glm::value_ptr(camPos));
     const float turn = glm::radians(m.getFloat("_Rotation"));
-    glUniform2f(p.rotation, std::cos(turn), std::sin(turn));
-    glUniform4fv(p.sky, 1, glm::value_ptr(toVec4(m.getColor("_SkyColor"))));
-    glUniform4fv(p.horizon, 1, glm::value_ptr(toVec4(m.getColor("_HorizonColor"))));
-    glUniform4fv(p.ground, 1, glm::value_ptr(toVec4(m.getColor("_GroundColor"))));
+    const float cosTurn = std::cos(turn), sinTurn = std::sin(turn);
+    glUniform2f(p.rotation, cosTurn, sinTurn);
     glUniform4fv(p.tint, 1, glm::value_ptr(toVec4(m.getColor("_Tint"))));
     glUniform1f(p.exposure, m.getFloat("_Exposure"));
-    if (textured) {
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
-    }
     glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (!textured) {
+        glUniformMatrix4fv(p.invViewProj, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+        glUniform3fv(p.camPos, 1, glm::value_ptr(camPos_));
+        glUniform4fv(p.sky, 1, glm::value_ptr(toVec4(m.getColor("_SkyColor"))));
+        glUniform4fv(p.horizon, 1, glm::value_ptr(toVec4(m.getColor("_HorizonColor"))));
+        glUniform4fv(p.ground, 1, glm::value_ptr(toVec4(m.getColor("_GroundColor"))));
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    } else {
+        // The directions a pixel looks along are those of a perspective view with the camera's
+        // turn and field of view (an orthographic camera's: the far plane's rectangle seen from
+        // the eye); the cube (faces at distance 1) lies between this projection's near and far
+        // planes wherever the view can see it, and the depth range puts it at the far plane.
+        const float aspect = cam.aspect();
+        const float tanHalf = cam.orthographic
+                                  ? cam.orthographicSize / std::max(cam.farClipPlane, 1e-6f)
+                                  : std::tan(glm::radians(std::clamp(cam.fieldOfView, 1e-3f, 179.f)) * 0.5f);
+        const float spread = std::sqrt(1 + tanHalf * tanHalf * (1 + aspect * aspect));
+        const Mat4 proj = glm::perspectiveLH_NO(2 * std::atan(tanHalf), aspect, 0.5f / spread, 2.f);
+        const Mat4 skyViewProj = proj * glm::mat4_cast(glm::conjugate(cam.transform().rotation()));
+        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(skyViewProj));
+        glUniform1f(p.faceSpan, static_cast<float>(skyFaceTexels_) / static_cast<float>(skyFaceTexels_ + 2));
+        if (gles_) glDepthRangef(1, 1);
+        else glDepthRange(1, 1);  // glDepthRangef is GL 4.1 on the desktop
+        glActiveTexture(GL_TEXTURE0);
+        for (int f = 0; f < 6; ++f) {
+            // A face wholly outside one side of the view is left out.
+            bool out[6] = {true, true, true, true, true, true};
+            for (float s : {-1.f, 1.f})
+                for (float tt : {-1.f, 1.f}) {
+                    const Vec3 d = faceCorner(f, s, tt);
+                    const Vec3 w(d.x * cosTurn - d.z * sinTurn, d.y, d.x * sinTurn + d.z * cosTurn);
+                    const Vec4 c = skyViewProj * Vec4(w, 1);
+                    for (int a = 0; a < 3; ++a) {
+                        out[a * 2] = out[a * 2] && c[a] > c.w;
+                        out[a * 2 + 1] = out[a * 2 + 1] && c[a] < -c.w;
+                    }
+                }
+            if (std::find(std::begin(out), std::end(out), true) != std::end(out)) continue;
+            glBindTexture(GL_TEXTURE_2D, skyFace_[f]);
+            glDrawArrays(GL_TRIANGLES, f * 6, 6);
+        }
+        if (gles_) glDepthRangef(0, 1);
+        else glDepthRange(0, 1);
+    }
     glBindVertexArray(0);
-    if (textured) glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
     glDepthMask(GL_TRUE);
 }
 
