@@ -119,7 +119,7 @@ private:
     void renderCamera(const Camera& cam, int targetW, int targetH);
     // The sky (GLSky.cpp): its faces brought up to date before the views, then drawn in each.
     void prepareSky();
-    void bakeSky(const Texture& picture);
+    void bakeSky(const Texture* picture, const Material& sky);
     static int skyFaceSize(int pictureWidth);
     void drawSky(const Material& sky, const Camera& cam, const Mat4& viewProj);
     // The scene pass (GLScenePass.cpp).
@@ -161,8 +161,9 @@ private:
     // one face, and what they were baked from.
     GLuint skyFace_[6] = {}, skyBakeFbo_ = 0;
     int skyFaceTexels_ = 0;
-    std::uint64_t skyFacesSource_ = 0;
+    std::uint64_t skyFacesSource_ = 0;  // the picture's asset; 0: the plain sky's colours
     unsigned skyFacesVersion_ = 0;
+    Vec4 skyFacesColors_[3] = {};  // a plain sky's sky, horizon and ground colours
     // Offscreen targets for render scale and MSAA.
     GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
     int targetW_ = 0, targetH_ = 0, targetSamples_ = -1;

@@ -253,7 +253,7 @@ void main() {
 }
 )";
 
-// Bakes one face of the sky from the equirectangular picture: each texel's direction (u_size
+// Bakes one face of the sky from the equirectangular picture (or the plain sky's colours): each texel's direction (u_size
 // texels across the face, and a border of u_border texels round it that reaches past the face's
 // edges), its longitude and latitude, and the picture there at full detail (the longitude wraps
 // round, the latitude stops at the poles).
@@ -270,6 +270,10 @@ uniform int u_face;
 uniform float u_size;
 uniform float u_border;
 uniform float u_smooth;  // 0: the picture is drawn unfiltered (nearest texel)
+uniform float u_gradient;  // 1: no picture, the plain sky's three colours by the height
+uniform vec4 u_sky;
+uniform vec4 u_horizon;
+uniform vec4 u_ground;
 out vec4 fragColor;
 void main() {
     vec2 st = (gl_FragCoord.xy - u_border) / u_size * 2.0 - 1.0;
@@ -282,6 +286,12 @@ void main() {
     else if (u_face == 4) d = vec3(s, -t, 1.0);
     else d = vec3(-s, -t, -1.0);
     d = normalize(d);
+    if (u_gradient > 0.5) {
+        vec3 g = d.y >= 0.0 ? mix(u_horizon.rgb, u_sky.rgb, pow(d.y, 0.6))
+                            : mix(u_horizon.rgb, u_ground.rgb, pow(-d.y, 0.4));
+        fragColor = vec4(g, 1.0);
+        return;
+    }
     float u = atan(d.x, d.z) / 6.2831853 + 0.5;
     float v = asin(clamp(d.y, -1.0, 1.0)) / 3.1415927 + 0.5;
     // Catmull-Rom over the 4 x 4 texels round the point: a resampling that keeps the detail

@@ -18,6 +18,21 @@ namespace kz {
 
 namespace {
 Vec4 toVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+// A plain sky's colours, when a face's texels can hold them (0..1); others are worked out for
+// every pixel.
+bool plainColors(const Material& m, Vec4 out[3]) {
+    const char* names[3] = {"_SkyColor", "_HorizonColor", "_GroundColor"};
+    for (int i = 0; i < 3; ++i) {
+        out[i] = toVec4(m.getColor(names[i]));
+        for (int c = 0; c < 3; ++c)
+            if (!(out[i][c] >= 0.f && out[i][c] <= 1.f)) return false;
+    }
+    return true;
+}
+// Texels across a face of a plain sky: smooth but for the bend at the horizon, which this
+// keeps within a step or two of 255.
+constexpr int kPlainSkyFace = 512;
 }  // namespace
 
 int GLBackend::skyFaceSize(int pictureWidth) {
@@ -31,18 +46,25 @@ void GLBackend::prepareSky() {
     for (const Camera* c : cameras_) wanted = wanted || c->clearFlags == CameraClearFlags::Skybox;
     if (!wanted) return;
     MaterialRef m = RenderSettings::skybox();
-    const Texture* t = m ? m->mainTexture().get() : nullptr;
-    if (!t || t->width() <= 0) return;
-    if (skyFace_[0] && skyFacesSource_ == t->assetId() && skyFacesVersion_ == t->version()) return;
-    bakeSky(*t);
+    if (!m) return;
+    const Texture* t = m->mainTexture().get();
+    if (t && t->width() > 0) {
+        if (skyFace_[0] && skyFacesSource_ == t->assetId() && skyFacesVersion_ == t->version()) return;
+        bakeSky(t, *m);
+        return;
+    }
+    Vec4 colors[3];
+    if (!plainColors(*m, colors)) return;
+    if (skyFace_[0] && skyFacesSource_ == 0 && std::equal(colors, colors + 3, skyFacesColors_)) return;
+    bakeSky(nullptr, *m);
 }
 
-void GLBackend::bakeSky(const Texture& picture) {
-    const GLuint source = gpuTexture(&picture);
-    if (!source) return;
-    const int n = skyFaceSize(picture.width());
+void GLBackend::bakeSky(const Texture* picture, const Material& sky) {
+    const GLuint source = picture ? gpuTexture(picture) : 0;
+    if (picture && !source) return;
+    const int n = picture ? skyFaceSize(picture->width()) : kPlainSkyFace;
     const int size = n + 2;  // a texel of border on each side
-    const bool smooth = picture.filter == TextureFilter::Bilinear;
+    const bool smooth = !picture || picture->filter == TextureFilter::Bilinear;
     if (!skyFace_[0]) glGenTextures(6, skyFace_);
     for (GLuint face : skyFace_) {
         glBindTexture(GL_TEXTURE_2D, face);
@@ -64,6 +86,14 @@ void GLBackend::bakeSky(const Texture& picture) {
     glUniform1f(glGetUniformLocation(skyBake_.id, "u_size"), static_cast<float>(n));
     glUniform1f(glGetUniformLocation(skyBake_.id, "u_border"), 1.f);
     glUniform1f(glGetUniformLocation(skyBake_.id, "u_smooth"), smooth ? 1.f : 0.f);
+    glUniform1f(glGetUniformLocation(skyBake_.id, "u_gradient"), picture ? 0.f : 1.f);
+    Vec4 colors[3] = {};
+    if (!picture) {
+        plainColors(sky, colors);
+        glUniform4fv(skyBake_.sky, 1, glm::value_ptr(colors[0]));
+        glUniform4fv(skyBake_.horizon, 1, glm::value_ptr(colors[1]));
+        glUniform4fv(skyBake_.ground, 1, glm::value_ptr(colors[2]));
+    }
     const GLint face = glGetUniformLocation(skyBake_.id, "u_face");
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source);
@@ -83,8 +113,9 @@ void GLBackend::bakeSky(const Texture& picture) {
     glBindTexture(GL_TEXTURE_2D, 0);
     state_ = StateCache{};
     skyFaceTexels_ = n;
-    skyFacesSource_ = picture.assetId();
-    skyFacesVersion_ = picture.version();
+    skyFacesSource_ = picture ? picture->assetId() : 0;
+    skyFacesVersion_ = picture ? picture->version() : 0;
+    std::copy(colors, colors + 3, skyFacesColors_);
     if (GLenum e = glGetError(); e != GL_NO_ERROR) log::warning("Sky: baking its faces failed (OpenGL error {})", e);
 }
 
@@ -104,7 +135,14 @@ Vec3 faceCorner(int f, float s, float t) {
 
 void GLBackend::drawSky(const Material& m, const Camera& cam, const Mat4& viewProj) {
     const Texture* t = m.mainTexture().get();
-    const bool textured = t && t->width() > 0 && skyFace_[0] && skyFacesSource_ == t->assetId();
+    bool textured = false;  // drawn from the baked faces
+    if (t && t->width() > 0) {
+        textured = skyFace_[0] && skyFacesSource_ == t->assetId();
+    } else {
+        Vec4 colors[3];
+        textured = skyFace_[0] && skyFacesSource_ == 0 && plainColors(m, colors) &&
+                   std::equal(colors, colors + 3, skyFacesColors_);
+    }
     const Program& p = textured ? skyFaces_ : sky_;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
