@@ -1,6 +1,6 @@
 // Delayed-call throughput: 100,000 calls scheduled by name (Component::invoke) with delays
-// spread over 10 s, frames run until all have run; against calling the operation's own
-// std::function (the one the scheduler ends up calling) 100,000 times directly.
+// spread over 10 s, frames run until all have run; against calling the operation's registered
+// caller (OpInfo::call, what the scheduler ends up calling) 100,000 times directly.
 #include "Harness.h"
 
 #include "platform/core/Engine.h"
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     for (int r = 0; r < reps; ++r) total.push_back(schedule[r] + run[r]);
     const double eng = kzbench::median(total), dir = kzbench::median(direct);
     std::printf(
-        "invoke_100k: engine %.2f ms (%.2f M calls/s), direct std::function %.3f ms (%.1f M calls/s), ratio %.1fx\n",
+        "invoke_100k: engine %.2f ms (%.2f M calls/s), direct call %.3f ms (%.1f M calls/s), ratio %.1fx\n",
         eng * 1e3, kCalls / eng / 1e6, dir * 1e3, kCalls / dir / 1e6, eng / dir);
     std::printf(
         "  split: invoke by name %.2f ms (%.0f ns/call), %lld frames running them %.2f ms (%.0f ns/call; the same "
