@@ -1,9 +1,9 @@
 #include "combat/EnergyShieldButton.h"
 
+#include "combat/TechRefusal.h"
+
 #include "localization/LocalizationManager.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
-#include "platform/packages/Toast.h"
 #include "platform/ui/AbilityButton.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -80,8 +80,7 @@ void EnergyShieldButton::TechActivate() {
         invoke("TechDeactivate", techSure);
         return;
     }
-    if (AudioSource* s = gameObject().getComponent<AudioSource>(); s && !s->isPlaying()) s->play();
-    Toast::show(LocalizationManager::Instance().GetText("not_ready"), 2, ToastPosition::Center);
+    refuseTech(gameObject());
 }
 
 void EnergyShieldButton::TechDeactivate() {

@@ -32,9 +32,16 @@ void ShieldReward::gemiKalkanBaslat() {
     GameObject* tmpl = ShipShield.get();
     GameObject* point = shipShieldPoint_.get();
     if (!point) point = world().find("ShipShieldPoint");
-    if (tmpl && point)
+    if (tmpl && point) {
         world().instantiate(*tmpl, point->transform().position(), point->transform().rotation(), &point->transform());
+        ++shieldsGiven_;
+    }
     invoke("gemiKalkanBaslat", ShipShieldLoop);
+}
+
+bool ShieldReward::offerOpen() const {
+    const GameObject* panel = ShieldRewardPanel.get();
+    return rewardedLoadedOnce_ && panel && panel->activeSelf();
 }
 
 void ShieldReward::ShowRewardedVideo() {

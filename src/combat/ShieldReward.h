@@ -23,6 +23,10 @@ public:
     void ShowRewardedVideo();
     void gemiKalkanBaslat();
     bool offerShown() const { return rewardedLoadedOnce_; }
+    // The offer is on screen waiting for the player (shown and not yet taken).
+    bool offerOpen() const;
+    // Ship shields made so far (0 until a video was watched to the end).
+    int shieldsGiven() const { return shieldsGiven_; }
 
     void beforeFirstFrame() override;
     void eachFrame() override;
@@ -34,6 +38,7 @@ private:
     Ref<GameObject> shipShieldPoint_;
     bool rewardedLoadedOnce_ = false;
     Vec3 position_{0};
+    int shieldsGiven_ = 0;
 };
 
 }  // namespace kz

@@ -40,13 +40,14 @@ void autoRoket::eachFrame() {
         if (button->state() != AbilityState::Disabled) button->setDisabled();
         return;
     }
+    if (GameObject* text = ammoText.get(); text && w->textFuze.get() != text) w->textFuze = ammoText;
     const bool reloading = w->currentAmmo() <= 0;
     if (reloading && !wasReloading_) button->startCooldown(5);  // the launcher's cooldown image runs 5 s
     if (!reloading && button->state() != AbilityState::Ready) button->setReady();
     wasReloading_ = reloading;
 }
 
-void autoRoket::reflect(TypeBuilder<autoRoket>& t) { t.op("down", &autoRoket::down).op("up", &autoRoket::up); }
+void autoRoket::reflect(TypeBuilder<autoRoket>& t) { t.field("ammoText", &autoRoket::ammoText).op("down", &autoRoket::down).op("up", &autoRoket::up); }
 
 KZ_REGISTER_COMPONENT(autoRoket);
 

@@ -2,9 +2,11 @@
 // The on-screen rocket button: pressing it sets Weapon.preshold (the launcher fires while it is
 // held), releasing it clears it. It also shows the launcher's state on the ability button it
 // sits on (or holds as a child): ready while rockets are left, cooling down through the 5 s
-// reload of an empty one.
+// reload of an empty one. `ammoText`, when set, is where the launcher shows its rockets left (the
+// button lives in the mission HUD, the launcher comes with the ship).
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/Ref.h"
 
 namespace kz {
 
@@ -12,6 +14,8 @@ class Weapon;
 
 class autoRoket : public Component {
 public:
+    Ref<GameObject> ammoText;
+
     void down();
     void up();
 

@@ -62,6 +62,44 @@ TEST_F(Mission1Scene, StartedByItselfTheMissionOffersTheRewardedShieldAndGrantsI
     EXPECT_FALSE(offer.activeSelf()) << "the offer comes once a mission";
 }
 
+// The HUD's "Ship Shield" control follows the same offer: grey until it comes, a press while it
+// is up does what its Watch button does, grey while the video plays, and once the reward runs
+// its gauge counts down each 15 s cycle to the next shield (a press meanwhile is refused).
+TEST_F(Mission1Scene, TheShipShieldControlTakesTheOfferAndCountsDownTheRewardsCycle) {
+    GameObject& offer = at(kHud + "/ShieldOfferSpot/ShieldRewardPanel");
+    auto* tech2 = at(kHud + "/tech2").getComponent<AbilityButton>();
+    EXPECT_EQ(tech2->state(), AbilityState::Disabled) << "no offer before the mission starts";
+    briefingOver();
+    game.frames(2);
+    ASSERT_TRUE(offer.activeSelf());
+    ASSERT_EQ(tech2->state(), AbilityState::Ready) << "the offer is up";
+
+    tech2->press();
+    EXPECT_FALSE(offer.activeSelf()) << "the press takes the offer off the screen";
+    ASSERT_TRUE(adService().isShowing()) << "and plays the video";
+    game.frames(1);
+    EXPECT_EQ(tech2->state(), AbilityState::Disabled) << "nothing to take while the video plays";
+    tech2->press();
+    GameObject* toast = game.find("Message(Clone)");
+    ASSERT_NE(toast, nullptr) << "a press on the grey control is refused aloud";
+    for (int f = 0; adService().isShowing() && f < 60 * 30; ++f) game.frames(1);
+    game.frames(2);
+    ASSERT_EQ(shipShields(world()), 1);
+    EXPECT_EQ(tech2->state(), AbilityState::CoolingDown) << "the reward runs";
+    EXPECT_NEAR(tech2->cooldownLeft(), 15, 0.2f);
+    EXPECT_EQ(tech2->countdown.get()->text, "15");
+
+    const double granted = game.engine.time().time;
+    untilTime(granted + 7);
+    EXPECT_NEAR(tech2->cooldownLeft(), 8, 0.2f);
+    tech2->press();
+    EXPECT_FALSE(adService().isShowing()) << "no second video from a running reward";
+    untilTime(granted + 15.2);
+    EXPECT_EQ(shipShields(world()), 1) << "the next shield";
+    EXPECT_EQ(tech2->state(), AbilityState::CoolingDown);
+    EXPECT_GT(tech2->cooldownLeft(), 14.5f) << "and the gauge starts the next cycle";
+}
+
 TEST_F(Mission1Scene, TheEnergyShieldRefusesWhileCoolingAndGoesUpRoundTheEarthOnceReady) {
     briefingOver();
     GameObject& tech1 = at(kHud + "/tech1");
@@ -103,14 +141,11 @@ TEST_F(Mission1Scene, TheEnergyShieldRefusesWhileCoolingAndGoesUpRoundTheEarthOn
 TEST_F(Mission1Scene, TheAbilityButtonsShowTheirSecondsCentredAndTheirCaptionsBeside) {
     briefingOver();
     Weapon::preshold = true;  // the rocket button held: the launcher empties and cools down
-    for (int f = 0; f < 60 * 3 && at(std::string(kShip) + "/GemiCanvas/RocketButton/Ability")
-                                          .getComponent<AbilityButton>()
-                                          ->state() != AbilityState::CoolingDown;
-         ++f)
+    for (int f = 0; f < 60 * 3 && at(kHud + "/tech3").getComponent<AbilityButton>()->state() != AbilityState::CoolingDown; ++f)
         game.frames(1);
     Weapon::preshold = false;
     game.frames(1);
-    auto* rocket = at(std::string(kShip) + "/GemiCanvas/RocketButton/Ability").getComponent<AbilityButton>();
+    auto* rocket = at(kHud + "/tech3").getComponent<AbilityButton>();
     ASSERT_EQ(rocket->state(), AbilityState::CoolingDown);
     struct Case {
         const Text* label;

@@ -79,12 +79,18 @@ void PhysicsWorld::Impl::placeObject(ColliderSlot& s, const btTransform& pose) {
     }
 }
 
+// The activation state ensureObject gives an object, kept up without a call into Bullet.
+static void keepActivation(ColliderSlot& s) {
+    const int state = s.trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING;
+    if (s.object->getActivationState() != state) s.object->forceActivationState(state);
+}
+
 void PhysicsWorld::Impl::moveObject(ColliderSlot& s, const btTransform& pose) {
     if (!s.objectInWorld || s.placeDirty || s.object->getCollisionShape() != s.shape.get() || !finite(pose)) {
         placeObject(s, pose);  // the whole way, with its checks and warnings
         return;
     }
-    s.object->forceActivationState(s.trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);  // as ensureObject leaves it
+    keepActivation(s);
     s.object->setWorldTransform(pose);
     dyn.updateSingleAabb(s.object.get());
 }
@@ -103,7 +109,7 @@ void PhysicsWorld::Impl::moveRootObject(ColliderSlot& s, const Vec3& position, c
         pose = btTransform(bt(rotation), bt(position));
         s.placedRotation = rotation;
     }
-    s.object->forceActivationState(s.trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    keepActivation(s);
     s.object->setWorldTransform(pose);
     dyn.updateSingleAabb(s.object.get());
 }

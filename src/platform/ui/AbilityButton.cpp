@@ -34,8 +34,11 @@ void AbilityButton::setReady() {
 }
 
 void AbilityButton::press() {
-    if (!isActiveAndEnabled() || !isInteractable()) return;
-    if (state_ == AbilityState::Ready) onUse.invoke(gameObject());
+    if (!isActiveAndEnabled() || !groupsInteractable()) return;
+    // Disabled leaves the button uninteractable (its grey look); it still answers a press.
+    if (state_ == AbilityState::Disabled) onUnavailable.invoke(gameObject());
+    else if (!interactable) return;
+    else if (state_ == AbilityState::Ready) onUse.invoke(gameObject());
     else if (state_ == AbilityState::CoolingDown) onNotReady.invoke(gameObject());
 }
 
@@ -84,6 +87,7 @@ void AbilityButton::reflect(TypeBuilder<AbilityButton>& t) {
         .field("iconDisabled", &AbilityButton::iconDisabled)
         .field("onUse", &AbilityButton::onUse)
         .field("onNotReady", &AbilityButton::onNotReady)
+        .field("onUnavailable", &AbilityButton::onUnavailable)
         .state("state", &AbilityButton::state_)
         .state("cooldownLeft", &AbilityButton::left_)
         .op("press", &AbilityButton::press)

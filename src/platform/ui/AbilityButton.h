@@ -1,7 +1,8 @@
 #pragma once
 // An ability's button in flight (a shield, homing rockets): an icon, and three states a player
 // reads at a glance —
-//   Disabled:    not available (not bought, none left): a grey icon, presses do nothing;
+//   Disabled:    not available (not bought, none left): a grey icon; a press tells
+//                onUnavailable (most leave it empty: nothing happens);
 //   CoolingDown: recharging: a dimmed icon under a dark sector that shrinks clockwise as the
 //                time runs out (game time: it holds still while paused), with the seconds left;
 //                a press tells onNotReady;
@@ -40,7 +41,7 @@ public:
     AbilityState initialState = AbilityState::Disabled;
     float initialCooldown = 0;  // seconds, when it starts cooling down
     Color iconReady{1, 1, 1, 1}, iconCooling{0.72f, 0.78f, 0.9f, 0.75f}, iconDisabled{0.45f, 0.47f, 0.52f, 0.55f};
-    UiEvent<> onUse, onNotReady;
+    UiEvent<> onUse, onNotReady, onUnavailable;
 
     AbilityState state() const { return state_; }
     float cooldownLeft() const { return state_ == AbilityState::CoolingDown ? left_ : 0; }

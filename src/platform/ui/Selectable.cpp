@@ -15,8 +15,9 @@ Ref<GameObject>& selected() {
 GameObject* EventSystem::currentSelectedGameObject() { return selected().get(); }
 void EventSystem::setSelectedGameObject(GameObject* go) { selected() = Ref<GameObject>(go); }
 
-bool Selectable::isInteractable() const {
-    if (!interactable) return false;
+bool Selectable::isInteractable() const { return interactable && groupsInteractable(); }
+
+bool Selectable::groupsInteractable() const {
     for (const Transform* t = &transform(); t; t = t->parent()) {
         const CanvasGroup* g = t->gameObject().getComponent<CanvasGroup>();
         if (!g) continue;

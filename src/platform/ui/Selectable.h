@@ -21,6 +21,8 @@ public:
 
     // Interactable itself and not under a canvas group that has interaction off.
     bool isInteractable() const;
+    // No canvas group above has interaction off (whatever the element's own flag says).
+    bool groupsInteractable() const;
     void select();
     // Called when the element is selected and the player submits (Return, pad A).
     virtual void onSubmit() {}

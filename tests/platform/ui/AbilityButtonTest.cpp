@@ -2,6 +2,7 @@
 #include "UiFixture.h"
 #include "platform/core/Time.h"
 #include "platform/ui/AbilityButton.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
@@ -25,6 +26,7 @@ protected:
         button->countdown = Ref<Text>(count);
         button->onUse.addListener([this] { events.push_back("use"); });
         button->onNotReady.addListener([this] { events.push_back("not ready"); });
+        button->onUnavailable.addListener([this] { events.push_back("unavailable"); });
         frames(1);
     }
     void tapIt() { tap(screenRectOf(button->gameObject())->center()); }
@@ -35,13 +37,17 @@ protected:
     std::vector<std::string> events;
 };
 
-TEST_F(Ability, DisabledTakesNoPressAndLooksIt) {
+TEST_F(Ability, DisabledLooksItAndAPressOnlySaysUnavailable) {
     EXPECT_EQ(button->state(), AbilityState::Disabled);
     EXPECT_FALSE(button->isInteractable());
     EXPECT_EQ(iconImage->color, button->iconDisabled);
     EXPECT_FALSE(shade->gameObject().activeSelf());
     EXPECT_FALSE(ring->gameObject().activeSelf());
     tapIt();
+    EXPECT_EQ(events, (std::vector<std::string>{"unavailable"})) << "a tap on the grey button";
+    events.clear();
+    // Under a panel that has interaction off (a window over the HUD) it answers nothing at all.
+    button->gameObject().addComponent<CanvasGroup>()->interactable = false;
     button->press();
     EXPECT_TRUE(events.empty());
 }
