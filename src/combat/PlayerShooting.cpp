@@ -172,7 +172,12 @@ void PlayerShooting::Fire() {
 }
 
 void PlayerShooting::Shoot() {
-    timer = 0;
+    // Held fire keeps one pace at any frame rate: the part of this frame past the interval counts
+    // toward the next shot. Restarting from 0 would round every interval up to whole frames
+    // (9 frames, 0.15 s, at 60 fps but 5 frames, 0.167 s, at 30). Only an overshoot shorter than
+    // a frame is held fire's; a gun that rested starts afresh rather than firing a catch-up burst.
+    const float overshoot = timer - timeBetweenBullets;
+    timer = overshoot > 0 && overshoot < Time::deltaTime() ? overshoot : 0.f;
     ++shots_;
 
     if (AudioSource* sound = gunAudio.get()) {

@@ -228,8 +228,8 @@ TEST_F(GunRig, HeldFireHeatsTheGunAlikeAtAnyFrameRate) {
         auto* fresh = g.addComponent<PlayerShooting>();
         fresh->TempText = Ref(&temp->gameObject());
         fresh->IsınmaHızı = 3;  // 0.05 heat, 5 °C, per shot
-        // Between 5 and 6 frames at 60 fps, 2 and 3 at 30, 1 and 2 at 20: a shot every 0.1 s
-        // at each of them.
+        // Between 5 and 6 frames at 60 fps, 2 and 3 at 30, 1 and 2 at 20: eleven shots in the
+        // second at each of them.
         fresh->timeBetweenBullets = 0.09f;
         g.setActive(true);
         const int before = shotsAt(t);
@@ -238,13 +238,30 @@ TEST_F(GunRig, HeldFireHeatsTheGunAlikeAtAnyFrameRate) {
         PlayerShooting::preshold = false;
         w.frames(1, 1.0 / fps);  // the read-out shows the heat of the frame before
         const int shots = shotsAt(t) - before;
-        EXPECT_EQ(shots, 10);
+        EXPECT_EQ(shots, 11);
         EXPECT_EQ(temp->text, std::to_string(5 * shots) + " °C");
         readouts.push_back(temp->text);
         world().destroyNow(g);
     }
     EXPECT_EQ(readouts[0], readouts[1]);
     EXPECT_EQ(readouts[0], readouts[2]);
+}
+
+// Held fire keeps the gun's own pace at any frame rate: an interval that ends inside a frame
+// does not wait for the frame's end before the next one starts (rounded up to whole frames, the
+// 0.15 s gun fired 6.7 shots a second at 60 fps, 6 at 30 and 5 at 20).
+TEST_F(GunRig, HeldFireKeepsItsPaceAtAnyFrameRate) {
+    HealthAstroid& t = target({0, 0, 60});
+    gun->IsınmaHızı = 0;  // no overheat in the way
+    for (int fps : {60, 30, 20, 24}) {
+        SCOPED_TRACE(fps);
+        w.frames(fps, 1.0 / fps);  // rested: the first shot comes at once
+        const int before = shotsAt(t);
+        PlayerShooting::preshold = true;
+        w.frames(3 * fps, 1.0 / fps);
+        PlayerShooting::preshold = false;
+        EXPECT_NEAR(shotsAt(t) - before, 20, 1) << "3 s of held fire at one shot every 0.15 s";
+    }
 }
 
 TEST_F(GunRig, OverheatFiresTheCrossingShotThenLocksOutForTenSeconds) {
