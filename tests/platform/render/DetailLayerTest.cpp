@@ -43,21 +43,11 @@ float grain(const std::vector<std::uint8_t>& px, int w, int h) {
 
 }  // namespace
 
-class DetailLayerTest : public kztest::RenderFixture {};
+class DetailLayerTest : public kztest::WindowedRenderFixture {};
 
 TEST_F(DetailLayerTest, CloseUpTheSurfaceShowsTheDetailAndFarAwayItFades) {
-    const char* d = std::getenv("DISPLAY");
-    if (!d || !*d) GTEST_SKIP() << "no DISPLAY: the windowed test needs one (xvfb-run)";
-    InputSystem input;
-    engine.addSystem(&input);
-    std::string err;
-    WindowOptions o;
-    o.width = 320;
-    o.height = 240;
-    o.vsync = false;
-    auto window = Window::open(o, err);
-    ASSERT_NE(window, nullptr) << err;
-    engine.addSystem(window.get());
+    if (!kztest::displayAvailable()) GTEST_SKIP() << "no DISPLAY: the windowed test needs one (xvfb-run)";
+    ASSERT_NO_FATAL_FAILURE(openWindow());
 
     GameObject& camObj = world().create("Cam");
     camObj.setTag("MainCamera");

@@ -16,30 +16,11 @@
 
 using namespace kz;
 
-namespace {
-
-bool displayAvailable() {
-    const char* d = std::getenv("DISPLAY");
-    const char* v = std::getenv("SDL_VIDEODRIVER");
-    return (d && *d) || (v && std::string_view(v) == "offscreen");
-}
-
-}  // namespace
-
-class MergedBatchWindowTest : public kztest::RenderFixture {};
+class MergedBatchWindowTest : public kztest::WindowedRenderFixture {};
 
 TEST_F(MergedBatchWindowTest, CopiesDrawnTogetherShowWhatEachShowsAlone) {
-    if (!displayAvailable()) GTEST_SKIP() << "no DISPLAY: the windowed batch test needs one (xvfb-run)";
-    InputSystem input;
-    engine.addSystem(&input);
-    std::string err;
-    WindowOptions o;
-    o.width = 320;
-    o.height = 240;
-    o.vsync = false;
-    auto window = Window::open(o, err);
-    ASSERT_NE(window, nullptr) << err;
-    engine.addSystem(window.get());
+    if (!kztest::displayAvailable()) GTEST_SKIP() << "no DISPLAY: the windowed batch test needs one (xvfb-run)";
+    ASSERT_NO_FATAL_FAILURE(openWindow());
 
     GameObject& camObj = world().create("Cam");
     camObj.setTag("MainCamera");
@@ -116,6 +97,4 @@ TEST_F(MergedBatchWindowTest, CopiesDrawnTogetherShowWhatEachShowsAlone) {
     // whole faces.
     EXPECT_LE(wrong, 20) << wrong << " pixels differ between the copies drawn together and alone";
 
-    engine.removeSystem(window.get());
-    window.reset();
 }

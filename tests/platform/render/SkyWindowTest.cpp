@@ -20,12 +20,6 @@ using namespace kz;
 
 namespace {
 
-bool displayAvailable() {
-    const char* d = std::getenv("DISPLAY");
-    const char* v = std::getenv("SDL_VIDEODRIVER");
-    return (d && *d) || (v && std::string_view(v) == "offscreen");
-}
-
 constexpr float kPi = 3.14159265f;
 
 // The picture: four latitude bands, the middle two cut into eight longitude bands. The two
@@ -55,20 +49,11 @@ TextureRef bandPicture(int w, int h, TextureFilter filter) {
 
 }  // namespace
 
-class SkyWindowTest : public kztest::RenderFixture {};
+class SkyWindowTest : public kztest::WindowedRenderFixture {};
 
 TEST_F(SkyWindowTest, EachPixelShowsThePictureWhereItsRayPoints) {
-    if (!displayAvailable()) GTEST_SKIP() << "no DISPLAY: the windowed sky test needs one (xvfb-run)";
-    InputSystem input;
-    engine.addSystem(&input);
-    std::string err;
-    WindowOptions o;
-    o.width = 320;
-    o.height = 240;
-    o.vsync = false;
-    auto window = Window::open(o, err);
-    ASSERT_NE(window, nullptr) << err;
-    engine.addSystem(window.get());
+    if (!kztest::displayAvailable()) GTEST_SKIP() << "no DISPLAY: the windowed sky test needs one (xvfb-run)";
+    ASSERT_NO_FATAL_FAILURE(openWindow());
 
     GameObject& camObj = world().create("Cam");
     camObj.setTag("MainCamera");
@@ -138,6 +123,4 @@ TEST_F(SkyWindowTest, EachPixelShowsThePictureWhereItsRayPoints) {
                                 << wrong << " of " << checked << " pixels wrong, first " << first;
         }
     }
-    engine.removeSystem(window.get());
-    window.reset();
 }

@@ -17,29 +17,12 @@
 
 using namespace kz;
 
-namespace {
-bool displayAvailable() {
-    const char* d = std::getenv("DISPLAY");
-    const char* v = std::getenv("SDL_VIDEODRIVER");
-    return (d && *d) || (v && std::string_view(v) == "offscreen");
-}
-}  // namespace
-
-class WindowSmokeTest : public kztest::RenderFixture {};
+class WindowSmokeTest : public kztest::WindowedRenderFixture {};
 
 TEST_F(WindowSmokeTest, ScreenshotShowsTheSceneColours) {
-    if (!displayAvailable()) GTEST_SKIP() << "no DISPLAY: the windowed smoke test needs one (xvfb-run)";
-    InputSystem input;
-    engine.addSystem(&input);
-    std::string err;
-    WindowOptions o;
-    o.width = 320;
-    o.height = 240;
-    o.vsync = false;
-    auto window = Window::open(o, err);
-    ASSERT_NE(window, nullptr) << err;
+    if (!kztest::displayAvailable()) GTEST_SKIP() << "no DISPLAY: the windowed smoke test needs one (xvfb-run)";
+    ASSERT_NO_FATAL_FAILURE(openWindow());
     EXPECT_FALSE(Window::isHeadless());
-    engine.addSystem(window.get());
     EXPECT_EQ(Screen::width(), window->drawableWidth());
 
     // A blue background and an unlit red cube filling the middle of the view.
@@ -99,6 +82,7 @@ TEST_F(WindowSmokeTest, ScreenshotShowsTheSceneColours) {
 
     // The screenshot file holds the same picture (not blank: two colours where they belong).
     ASSERT_TRUE(std::filesystem::exists(file));
+    std::string err;
     auto shot = Texture::loadFile(file, err);
     ASSERT_NE(shot, nullptr) << err;
     EXPECT_EQ(shot->width(), w);
