@@ -27,7 +27,8 @@ constexpr float kGain = 1.2f;
 // may drift without the ship turning, and how hard it turns once it is out of there.
 constexpr float kCalmZone = 0.4f;
 constexpr float kCalmGain = 0.5f;
-// How quickly a target's seen motion is believed: the share of a new measurement per look.
+// How quickly a target's seen motion is believed: the share of a new measurement per sixtieth of
+// a second (taken per look, a slower frame rate believed it half as fast and led targets wrongly).
 constexpr float kTrackBlend = 0.25f;
 
 float length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
@@ -83,7 +84,9 @@ void Mission1Strategy::track(const Sight& seen) {
         t.time = seen.time;
         if (auto it = tracks_.find(m.id); it != tracks_.end() && seen.time > it->second.time) {
             const Vec2 measured = (m.position - it->second.position) / static_cast<float>(seen.time - it->second.time);
-            t.velocity = it->second.velocity + (measured - it->second.velocity) * kTrackBlend;
+            const float sixtieths = static_cast<float>(seen.time - it->second.time) * 60.f;
+            const float share = 1.f - std::pow(1.f - kTrackBlend, sixtieths);
+            t.velocity = it->second.velocity + (measured - it->second.velocity) * share;
         }
         next[m.id] = t;
     }

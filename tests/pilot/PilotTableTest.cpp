@@ -10,6 +10,7 @@
 #include <iostream>
 #include <set>
 #include <thread>
+#include <vector>
 
 using kz::test::Mission1Run;
 using kz::test::ofPilot;
@@ -40,4 +41,28 @@ TEST(PilotTable, NoneLosesHumanWinsMostWithSpreadStarsPerfectWinsAll) {
     // The victories are a mission played out: the countdown's five minutes after the briefing.
     for (const auto& r : runs)
         if (r.outcome == "victory") EXPECT_NEAR(r.time, 10 + 300 + 0.8, 0.2) << r.pilot << " seed " << r.seed;
+}
+
+// The same pilot with the same seeds at 30 frames a second as at 60: the fight must play alike,
+// winning as often and killing about as many (a value counted per frame instead of per second,
+// in the game or in the pilot's eye, shows here as a mission lost only on a slow device).
+TEST(PilotTable, Mission1PlaysAlikeAtThirtyAndSixtyFramesASecond) {
+    std::vector<Mission1Run> at[2];
+    const double steps[2] = {0, 1.0 / 30};
+    for (int i = 0; i < 2; ++i) {
+        kz::test::Mission1Plan plan;
+        plan.program = KOZMIK_EXE;
+        plan.pilots = {"human"};
+        plan.seeds = kz::test::seedsUpTo(10);
+        plan.jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 2u, 6u));
+        plan.dt = steps[i];
+        at[i] = kz::test::playMission1(plan);
+        std::cout << kz::test::mission1Table(at[i]);
+        for (const auto& r : at[i]) ASSERT_TRUE(r.error.empty()) << "seed " << r.seed << ": " << r.error;
+    }
+    EXPECT_GE(victories(at[1]), 7) << "at 30 frames a second";
+    double kills[2] = {0, 0};
+    for (int i = 0; i < 2; ++i)
+        for (const auto& r : at[i]) kills[i] += r.kills / 10.0;
+    EXPECT_NEAR(kills[1], kills[0], 6) << "mean kills at 30 against 60 frames a second";
 }
