@@ -200,15 +200,23 @@ Routine Weapon::delayed(bool launch) {
     launch ? Launch() : Fire();
 }
 
-void Weapon::Fire() {
+// What a shot or a launch costs: the rate-of-fire timer restarts, the burst counts it, a
+// semi-automatic weapon waits for the trigger to be let go, and a round leaves the magazine;
+// false (after the dry click) when the magazine is empty.
+bool Weapon::takeRound() {
     fireTimer_ = 0;
     ++burstCounter_;
     if (auto_ == Auto::Semi) canFire_ = false;
     if (currentAmmo_ <= 0) {
         DryFire();
-        return;
+        return false;
     }
     if (!infiniteAmmo) --currentAmmo_;
+    return true;
+}
+
+void Weapon::Fire() {
+    if (!takeRound()) return;
 
     Random& r = Random::shared();
     Transform& start = spot(raycastStartSpot);
@@ -319,14 +327,7 @@ MeshRenderer* Weapon::FindMeshRenderer(GameObject& g) {
 }
 
 void Weapon::Launch() {
-    fireTimer_ = 0;
-    ++burstCounter_;
-    if (auto_ == Auto::Semi) canFire_ = false;
-    if (currentAmmo_ <= 0) {
-        DryFire();
-        return;
-    }
-    if (!infiniteAmmo) --currentAmmo_;
+    if (!takeRound()) return;
 
     Transform& at = spot(projectileSpawnSpot);
     for (int i = 0; i < shotPerRound; ++i) {

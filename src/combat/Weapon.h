@@ -173,6 +173,7 @@ public:
 
 private:
     bool ready() const;
+    bool takeRound();
     void burstPauseStep();
     void beamTrigger(bool fire);
     void startShot(bool launch);
